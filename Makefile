@@ -1,0 +1,25 @@
+# The two commands of the README: `make run` and `make test`. `make bench` runs the benchmarks.
+JOBS  ?= $(shell nproc)
+GEN   := -G Ninja
+
+.PHONY: run test bench deps
+
+deps:
+	@sh tools/install-deps.sh
+
+run: deps
+	cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BENCH=OFF
+	cmake --build build -j $(JOBS)
+	@if [ -x build/disc/Install/Orvane ]; then cd build/disc/Install && ./Orvane; \
+	 else echo "The game program is not built yet; everything else is built."; fi
+
+test: deps
+	cmake -S . -B build-test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF
+	cmake --build build-test -j $(JOBS)
+	cd build-test && xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
