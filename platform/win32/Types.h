@@ -12,6 +12,16 @@ using HRESULT = std::int32_t;
 using LPARAM = std::intptr_t;
 using WPARAM = std::uintptr_t;
 
+// Window rectangles and points, as the graphics and window layers pass them.
+struct POINT
+{
+    LONG x, y;
+};
+struct RECT
+{
+    LONG left, top, right, bottom;
+};
+
 #ifndef TRUE
 #define TRUE 1
 #define FALSE 0
