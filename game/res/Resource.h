@@ -1,0 +1,117 @@
+#pragma once
+// Resource numbers of the game: the frame's resource set, dialogs and their controls, commands, status
+// indicators and strings. The framework's own numbers (ID_APP_EXIT, ID_HELP_FINDER, ID_VIEW_TOOLBAR,
+// AFX_IDS_APP_TITLE, ...) come from platform/mfc/AfxRes.h.
+#include "platform/mfc/AfxRes.h"
+
+// ---- the frame's resource set: menu, accelerators, toolbar, icon, title string ----
+#define IDR_MAINFRAME 128
+#define IDR_TILE_TOOLBAR1 129 // tile solitaire toolbars: nothing loads them
+#define IDR_TILE_TOOLBAR2 130
+#define IDB_MENUBAR_SYSTEM 131 // picture of the menu bar's system button; a one-button toolbar of that id too
+#define IDR_TILE_TOOLBAR3 132
+#define IDR_HINT_MENU 145 // a two-item popup that nothing loads
+
+// ---- dialogs ----
+#define IDD_ABOUTBOX 100
+#define IDD_STATISTICS_BAR 128 // the statistics dialog bar; language-neutral set only
+#define IDD_BRIGHTNESS 132
+#define IDD_RECORD_TABLE 133
+#define IDD_NETWORK 139
+#define IDD_MOVE_DELAY 144
+#define IDD_ROLL_DELAY 146
+
+// ---- dialog controls ----
+#define IDC_ABOUT_VERSION 1006
+#define IDC_ABOUT_CREDIT1 1007
+#define IDC_ABOUT_CREDIT2 1008
+#define IDC_ABOUT_CREDIT3 1009
+#define IDC_STAT_HITS 1003
+#define IDC_STAT_DOUBLES 1004
+#define IDC_STAT_ROLLED 1005
+#define IDC_STAT_SKIPPED 1006
+#define IDC_BRIGHTNESS_SLIDER 1005
+#define IDC_BRIGHTNESS_DARK 1014
+#define IDC_BRIGHTNESS_BRIGHT 1015
+#define IDC_RECORD_LIST 1012
+#define IDC_RECORD_TITLE 1013
+#define IDC_CLEAR_ALL 3
+#define IDC_DELAY_LABEL 1055
+#define IDC_DELAY_EDIT 1054
+#define IDC_DELAY_SPIN 1056
+#ifndef IDC_STATIC
+#define IDC_STATIC 0xFFFF // a static control nothing addresses
+#endif
+
+// ---- commands ----
+#define ID_CAMERA_NORMALIZE 32771
+#define ID_FILTER_LINEAR 32773
+#define ID_FILTER_NONE 32774
+#define ID_REFRESH_SCREEN 32786
+#define ID_TILE_NEW_GAME 32790
+#define ID_TILE_CHANGE_LAYOUT 32791
+#define ID_VIEW_2D 32792
+#define ID_VIEW_3D 32793
+#define ID_TILE_SHUFFLE 32794
+#define ID_TILE_HINT 32795
+#define ID_GAME_UNDO 32806
+#define ID_TILE_REDO 32807
+#define ID_TILE_NEXT_PAIR 32810
+#define ID_REFRESH_STATISTICS 32811
+#define ID_MENUBAR_POPUP_FIRST 32813 // popup i of the frame menu is 32813 + i
+#define ID_MENUBAR_POPUP_LAST 32833
+#define ID_MENUBAR_SYSTEM 32834
+#define ID_TOGGLE_SPARE_FLAG 32835
+#define ID_CHOOSE_BACKGROUND 32837
+#define ID_TEXTURE_BRIGHTNESS 32839
+#define ID_TILE_SPARE 32841
+#define ID_RECORD_TABLE 32842
+#define ID_CLEAR_RECORDS 32843
+#define ID_PLACE_MODE_OFF 32846
+#define ID_PLACE_MODE_NEXT_RECORD 32848
+#define ID_PLACE_MODE_PROJECTED 32849
+#define ID_INTERFACE_THEME 32851
+#define ID_APPLY_BACKGROUND 32852
+#define ID_VIEW_BACKGROUND 32858
+#define ID_GAME_NEW 32862
+#define ID_GAME_ROLL 32863
+#define ID_VARIANT_LONG 32864
+#define ID_VARIANT_SHORT 32865
+#define ID_VARIANT_SYMMETRICAL 32866
+#define ID_NET_CONNECT 32867
+#define ID_NET_STATE 32868
+#define ID_NET_DISCONNECT 32869
+#define ID_PLAY_BLACK 32870
+#define ID_PLAY_WHITE 32871
+#define ID_PLAY_BOTH 32872
+#define ID_GAME_HINT 32873
+#define ID_PLAY_DEMO 32874
+#define ID_MOVEOFF_ANY_DOUBLE 32880
+#define ID_MOVEOFF_FIRST_DOUBLE 32881
+#define ID_MOVEOFF_FIRST_4_6 32882
+#define ID_HIGHLIGHT_MOVES 32883
+#define ID_AUTO_END_TURN 32884
+#define ID_MOVE_DELAY 32885
+#define ID_LEVEL_HARD 32888
+#define ID_LEVEL_NORMAL 32889
+#define ID_LEVEL_EASY 32890
+#define ID_ROLL_DELAY 32891
+#define ID_ENDTURN_MANUAL 32892
+#define ID_ENDTURN_NORMAL 32893
+#define ID_ENDTURN_AUTO 32894
+#define ID_VIEW_STATISTICS 32895
+
+// ---- status-bar indicators (their strings give the panes' initial texts and widths) ----
+#define ID_INDICATOR_PENALTY 32812
+#define ID_INDICATOR_ELAPSED 59142
+#define ID_INDICATOR_PLACE 59143
+
+// ---- strings of the frame ----
+#define IDS_CANT_LOAD_PICTURE 61216 // "%s": the picture's path
+#define IDS_PLACE_FORMAT 61220      // place text, minutes, seconds
+#define IDS_PLACE_NONE 61221
+#define IDS_LAYOUT_TITLE 61230 // layout name
+#define IDS_STAT_DOUBLES 61250 // white's count, black's count
+#define IDS_STAT_PIPS_ROLLED 61251
+#define IDS_STAT_PIPS_SKIPPED 61252
+#define IDS_STAT_STONES_HIT 61253
