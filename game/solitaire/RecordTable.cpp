@@ -1,5 +1,6 @@
 #include "game/solitaire/RecordTable.h"
 
+#include "platform/mfc/MsgBox.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/StringTable.h"
 
@@ -10,8 +11,6 @@
 const std::string g_strLayoutsFolder = "Layouts\\";
 const std::string g_strLayoutExtension = ".lay";
 const std::string g_strAnonymousName = "Anonymous";
-
-std::function<void(const std::string&)> CRecordTable::s_reportError;
 
 namespace
 {
@@ -121,8 +120,8 @@ BOOL CRecordTable::Save(const std::string& name)
 
     if (!err)
         return TRUE;
-    if (s_reportError)
-        s_reportError(win32::FormatResString(IDS_CANNOT_CREATE_FILE, {m_strFileName, FileErrorCause(err)}));
+    AfxMessageBox(win32::FormatResString(IDS_CANNOT_CREATE_FILE, {m_strFileName, FileErrorCause(err)}),
+                  MB_OK | MB_ICONSTOP);
     return FALSE;
 }
 

@@ -2,7 +2,6 @@
 // Best times of the current tile layout: names and times in ascending order, the first ten places count.
 #include "platform/win32/Types.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +32,6 @@ public:
 
     std::string m_strFileName;
     std::vector<std::unique_ptr<CRecordEntry>> m_entries;
-
-    // How a failed save is shown to the user; the game shows a message box with the stop icon.
-    static std::function<void(const std::string& text)> s_reportError;
 };
 
 // "mm:ss", with "h:" in front from one hour on.

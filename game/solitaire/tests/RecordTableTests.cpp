@@ -1,6 +1,7 @@
 #include "game/solitaire/RecordTable.h"
 
 #include "game/res/Strings.h"
+#include "platform/mfc/MsgBox.h"
 #include "platform/win32/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +40,21 @@ protected:
         win32::SetResourceLanguage(win32::Language::English);
         dir = fs::temp_directory_path() / ("records-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        CRecordTable::s_reportError = [this](const std::string& text) { errors.push_back(text); };
+        boxes = std::make_unique<CMessageBoxHookScope>([this](std::string_view text, std::string_view, UINT type) {
+            EXPECT_EQ(type & MB_ICONSTOP, UINT(MB_ICONSTOP));
+            errors.emplace_back(text);
+            return IDOK;
+        });
     }
     void TearDown() override
     {
-        CRecordTable::s_reportError = nullptr;
+        boxes.reset();
         fs::permissions(dir, fs::perms::owner_all);
         fs::remove_all(dir);
     }
     fs::path dir;
     std::vector<std::string> errors;
+    std::unique_ptr<CMessageBoxHookScope> boxes;
 };
 } // namespace
 
@@ -127,7 +133,7 @@ TEST_F(RecordTableFile, FailedSaveReportsAndKeepsTheOldFile)
     // A folder that does not exist: the framework's "bad path" cause.
     EXPECT_FALSE(t.Save((dir / "nowhere" / "x.rec").string()));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Cannot create file " + (dir / "nowhere" / "x.rec").string() + " (error code=3)\n");
+    EXPECT_EQ(errors[0], "Не могу создать файл " + (dir / "nowhere" / "x.rec").string() + " (код ошибки=3)\n");
 
     // A folder that cannot be written: the old file stays as it was.
     if (::geteuid() != 0)
@@ -135,7 +141,7 @@ TEST_F(RecordTableFile, FailedSaveReportsAndKeepsTheOldFile)
         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
         Add(t, "Boris", 20);
         EXPECT_FALSE(t.Save(file.string()));
-        EXPECT_EQ(errors.back().find("(error code=5)") != std::string::npos, true);
+        EXPECT_EQ(errors.back().find("(код ошибки=5)") != std::string::npos, true);
         fs::permissions(dir, fs::perms::owner_all);
         EXPECT_EQ(ReadAll(file), before);
         EXPECT_EQ(t.m_entries.size(), 2u);
