@@ -1,0 +1,252 @@
+#pragma once
+// CGame: the one game of nards the program holds. The board in both numberings, the dice, whose turn it is
+// and what has been moved in it, the options, the legal move sequences of the roll, the computer player's
+// state, the network flags, the statistics and the status-line prompt.
+//
+// The class is split over several files by subject: Game.cpp (members, new game, boards), GameMoves.cpp
+// (every legal move sequence of a roll), GameTurn.cpp (dice and the flow of turns), GameHuman.cpp (the
+// player's mouse moves, markers and take-back), GameComputer.cpp (the computer player), GameRecords.cpp
+// (the records sent to the peer). Its drawing and picking belong to the scene.
+//
+// Everything from outside (clock, general-purpose generator, timers, message boxes, frames, the statistics
+// refresh, the packet send, the scene's picking) goes through IGameHost.
+//
+// The seam with the scene: the scene sets m_nHoverPoint from its picking before each frame and calls
+// ValidateHover while no stone is held; the view forwards the buttons without a position (the game acts on
+// m_nHoverPoint). PickStone and PlaceStone take board points, never pixels, so the computer's plan, the
+// peer's records and tests drive the same two operations. Only the pointer echo of a network game needs the
+// picking itself, which it asks of the host (IGameHost::PickPointer).
+#include "game/engine/GameHost.h"
+#include "game/engine/GamePosition.h"
+#include "platform/win32/Types.h"
+
+#include <string>
+#include <vector>
+
+class CCmdUI;
+
+// String-table ids of the game's texts.
+enum : UINT
+{
+    IDS_SIDE_WHITE = 61243,
+    IDS_SIDE_BLACK = 61244,
+    IDS_WINNER_FORMAT = 61245,
+    IDS_WIN_MARS = 61246,
+    IDS_WIN_HOME_MARS = 61247,
+    IDS_WIN_OIN = 61248,
+    IDS_SPLIT_FAILED = 61249,
+    IDS_PROMPT_WAIT_OPPONENT = 61254,
+    IDS_PROMPT_CLICK_TO_ROLL = 61255,
+    IDS_PROMPT_PICK_STONE = 61256,
+    IDS_PROMPT_PLACE_STONE = 61257,
+    IDS_PROMPT_END_TURN = 61258,
+    IDS_PROMPT_GAME_OVER = 61259,
+};
+
+// Command ids the game handles or sends.
+enum : UINT
+{
+    ID_GAME_UNDO = 32806,
+    ID_REFRESH_STATISTICS = 32811,
+    ID_GAME_ROLL = 32863,
+};
+
+// Side modes (m_nHumanSide): 0 or 1 the side the human plays, or one of these.
+enum : int
+{
+    HUMAN_HOT_SEAT = -1,
+    HUMAN_NONE_DEMO = -2,
+};
+
+enum : int
+{
+    ENDTURN_MANUAL = 0,
+    ENDTURN_NORMAL = 1,
+    ENDTURN_AUTOMATIC = 2,
+};
+
+// Move-record actions sent to the peer.
+enum : int
+{
+    MOVEACTION_PICKUP = 0,
+    MOVEACTION_POINTER = 1,
+    MOVEACTION_PUTDOWN = 2,
+    MOVEACTION_UNDO = 3,
+};
+
+// The move sequences of a roll, stored by value in the order found.
+class CPositionArray
+{
+public:
+    int GetSize() const { return static_cast<int>(m_records.size()); }
+    CGamePosition& operator[](int i) { return m_records[static_cast<std::size_t>(i)]; }
+    const CGamePosition& operator[](int i) const { return m_records[static_cast<std::size_t>(i)]; }
+    void Add(const CGamePosition& rec) { m_records.push_back(rec); }
+    void RemoveAll();
+    auto begin() { return m_records.begin(); }
+    auto end() { return m_records.end(); }
+    auto begin() const { return m_records.begin(); }
+    auto end() const { return m_records.end(); }
+
+private:
+    std::vector<CGamePosition> m_records;
+};
+
+struct CGamePoint
+{
+    LONG x = 0;
+    LONG y = 0;
+};
+
+class CGame
+{
+public:
+    // Without a host the game runs headless (the real clock and generator, nothing else).
+    explicit CGame(IGameHost* pHost = nullptr);
+    ~CGame();
+    CGame(const CGame&) = delete;
+    CGame& operator=(const CGame&) = delete;
+
+    void SetHost(IGameHost* pHost);
+    IGameHost& Host() { return *m_pHost; }
+
+    // --- Board model (Game.cpp) ---
+    void NewGame(int nVariant);
+    void BuildRelativeBoards();
+    void SnapshotPosition(CGamePosition& rec) const;
+    int Variant() const { return m_pos.nVariant; }
+    // A side to move is local when it is the human's or both sides are human.
+    bool IsLocalSide(int side) const { return side == m_nHumanSide || m_nHumanSide == HUMAN_HOT_SEAT; }
+
+    // --- Legal move sequences (GameMoves.cpp) ---
+    void EnumerateSequences(const CGamePosition& rec, int side);
+    void GenerateLegalSequences();
+
+    // --- Dice and turns (GameTurn.cpp) ---
+    DWORD NextRandom(); // one step of the dice generator
+    int DrawDie();      // two steps: a die value 1..6
+    void RollDice(int side, BOOL bDraw);
+    void OnRollDice();
+    BOOL CanRollDice() const { return m_bWaitingForRoll; }
+    void EndTurn();
+    void AnnounceWinner(int winner);
+
+    // --- The player's moves (GameHuman.cpp) ---
+    void OnLButtonDown();
+    void OnLButtonUp();
+    void OnMouseMove(UINT nFlags, CGamePoint point);
+    void OnCancelPick();
+    void ValidateHover();
+    // Returns false (and changes nothing) when the move cannot start there: a stone already held, a point
+    // outside -1..23, or no stone of the side on it.
+    bool PickStone(int point, int side);
+    void PlaceStone(int point, int side);
+    void CancelPick();
+    int HighlightSources(int side);
+    int HighlightTargets(int side);
+    void ClearHighlights();
+    BOOL IsValidStep(int from, int to, int k) const;
+    BOOL SplitCompoundMove(int from, int to, int k, CMoveStep* pSteps, int& nCount) const;
+    int UndoMove(int side);
+    void OnUndo();
+    BOOL CanUndo() const;
+
+    // --- Records sent to the peer (GameRecords.cpp) ---
+    void SendGameState();
+    void SendMoveAction(int nAction, int nPoint, float fX, float fZ);
+
+    // --- Computer player (GameComputer.cpp) ---
+    void ApplyLevels();
+    void ComputerMove();
+    BOOL PlayNextComputerStep();
+
+    // --- Command table (with the game's commands): update handlers enable by CanRollDice and CanUndo ---
+    void OnUpdateRollDice(CCmdUI* pCmdUI);
+    void OnUpdateUndo(CCmdUI* pCmdUI);
+
+    // ---------------------------------------------------------------------------------------------------
+    // Position and board
+    CGamePosition m_pos{}; // nVariant is the rule variant; steps/nSteps the computer's plan
+    std::int32_t m_nAbsBoard[BOARD_POINTS] = {}; // master copy: white positive, black negative
+
+    // Dice
+    DWORD m_nRandMul = 8121;
+    DWORD m_nRandAdd = 28411;
+    DWORD m_nRandMod = 13445;
+    DWORD m_nRandSeed = 31415;
+    std::int32_t m_nNextRoller = 0;
+    std::int32_t m_nDieValue[2] = {};
+    std::int32_t m_nDieOwner[2] = {};
+    float m_fDieYaw[2] = {};
+    float m_fDieX[2] = {};
+    float m_fDieZ[2] = {};
+    std::int32_t m_nRolls[2] = {};
+
+    // Turn state
+    BOOL m_bGameOver = 0;
+    BOOL m_bWaitingForRoll = 0;
+    std::int32_t m_nPickSources = 0;
+    CMoveStep m_userMoves[MAX_DICE_MOVES] = {};
+    std::int32_t m_nUserMoves = 0;
+    CMoveStep m_stepsMade[MAX_DICE_MOVES] = {};
+    std::int32_t m_nStepsMade = 0;
+    BOOL m_bHolding = 0;
+    std::int32_t m_nHeldFrom = 0;
+
+    // Options
+    std::int32_t m_nHumanSide = 0;
+    std::int32_t m_nMoveOffRule = 0;
+    std::int32_t m_nEndTurnMode = ENDTURN_NORMAL;
+    BOOL m_bAutoEndTurn = 1;
+    BOOL m_bShowHighlights = 1;
+    std::int32_t m_nDifficulty = 1000;
+
+    // Pointer and markers
+    CGamePoint m_ptMouse;
+    std::int32_t m_nHoverPoint = POINT_NONE;
+    BOOL m_bPointMark[BOARD_POINTS] = {};
+    BOOL m_bBearOffMark[2] = {};
+    BOOL m_bBarMark[2] = {};
+
+    // Computer player
+    std::int32_t m_nStrategy[2] = {};
+    CPositionArray m_arrSequences;
+    std::int32_t m_nMaxSteps = 0;
+    BOOL m_bComputerMoving = 0;
+    std::int32_t m_nNextPlanStep = 0;
+    std::int32_t m_nLevel[2] = {1000, 1000};
+
+    // Network
+    BOOL m_bNetworkGame = 0;
+    BOOL m_bNetClient = 0;
+
+    // Statistics, white's then black's
+    std::int32_t m_nDoubles[2] = {};
+    std::int32_t m_nPipsRolled[2] = {};
+    std::int32_t m_nPipsSkipped[2] = {};
+    std::int32_t m_nStonesHit[2] = {};
+
+    // Prompt
+    UINT m_nPromptId = 0;
+    std::string m_strLastPrompt;
+
+private:
+    void ClearTurnRecords();
+    bool SequenceContinuesTurn(const CGamePosition& seq) const;
+    void RollNow();
+
+    IGameHost* m_pHost;
+    // A roll asked for while a roll is being made (a turn with nothing to move ending with no delay) waits
+    // here and is made by the outer roll, so such chains loop instead of nesting.
+    int m_nRollDepth = 0;
+    BOOL m_bRollQueued = 0;
+};
+
+// The one game object while it exists (set by the constructor, cleared by the destructor).
+extern CGame* g_pGame;
+// The dieroll delay before an automatic roll, ms (0..10000); 0 rolls at once.
+extern int g_nRollDelay;
+// The computer's move-animation delay, ms (0..10000).
+extern int g_nMoveDelay;
+// A left press happened while the game waited for a roll; the release rolls.
+extern BOOL g_bRollClickPending;
