@@ -18,6 +18,7 @@
 // picking itself, which it asks of the host (IGameHost::PickPointer).
 #include "game/engine/GameHost.h"
 #include "game/engine/GamePosition.h"
+#include "game/res/Resource.h"
 #include "platform/win32/Types.h"
 
 #include <string>
@@ -41,14 +42,6 @@ enum : UINT
     IDS_PROMPT_PLACE_STONE = 61257,
     IDS_PROMPT_END_TURN = 61258,
     IDS_PROMPT_GAME_OVER = 61259,
-};
-
-// Command ids the game handles or sends.
-enum : UINT
-{
-    ID_GAME_UNDO = 32806,
-    ID_REFRESH_STATISTICS = 32811,
-    ID_GAME_ROLL = 32863,
 };
 
 // Side modes (m_nHumanSide): 0 or 1 the side the human plays, or one of these.

@@ -1,6 +1,7 @@
 #pragma once
 // Everything the game object needs from outside itself. The window layer implements it on the 3D view and
 // the main frame; tests fill it with a fake that records every call, so whole games run headless.
+#include "platform/mfc/AfxRes.h"
 #include "platform/win32/Types.h"
 
 #include <cstddef>
@@ -11,14 +12,6 @@ enum : UINT
 {
     IDT_COMPUTER_STEP = 1, // one step of the computer's plan per tick
     IDT_ROLL_DELAY = 2,    // the automatic roll after the dieroll delay, fired once
-};
-
-// Message-box styles the game asks for; the values are those of the Windows flags of the same meaning.
-enum : UINT
-{
-    GAME_MB_OK = 0x00000000u,
-    GAME_MB_OKCANCEL = 0x00000001u,
-    GAME_MB_ICONWARNING = 0x00000030u,
 };
 
 class IGameHost
@@ -36,7 +29,7 @@ public:
     virtual void SetTimer(UINT nIDEvent, UINT nElapse) = 0;
     virtual void KillTimer(UINT nIDEvent) = 0;
 
-    // A modal message box; returns the button pressed (IDOK = 1, IDCANCEL = 2).
+    // A modal message box (MB_ styles); returns the button pressed (IDOK, IDCANCEL).
     virtual int MessageBox(const std::string& text, UINT nType) = 0;
 
     // Renders one frame when the 3D view exists, so a new state is seen before a long computation.
@@ -69,7 +62,7 @@ public:
     int Rand() override;
     void SetTimer(UINT, UINT) override {}
     void KillTimer(UINT) override {}
-    int MessageBox(const std::string&, UINT) override { return 1; }
+    int MessageBox(const std::string&, UINT) override { return IDOK; }
     void RenderFrame() override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}

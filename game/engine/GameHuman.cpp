@@ -111,7 +111,7 @@ void CGame::PlaceStone(int point, int side)
     }
     else if (!SplitCompoundMove(from, to, m_nStepsMade, split, nSplit) || nSplit <= 0)
     {
-        m_pHost->MessageBox(win32::LoadResString(IDS_SPLIT_FAILED), GAME_MB_ICONWARNING | GAME_MB_OKCANCEL);
+        m_pHost->MessageBox(win32::LoadResString(IDS_SPLIT_FAILED), MB_ICONWARNING | MB_OKCANCEL);
         if (bEcho) SendMoveAction(MOVEACTION_PUTDOWN, m_nHeldFrom, 0.0f, 0.0f);
         CancelPick();
         return;

@@ -199,6 +199,6 @@ void CGame::AnnounceWinner(int winner)
         kind = win32::LoadResString(IDS_WIN_MARS);
     const std::string text = win32::FormatResString(IDS_WINNER_FORMAT, {name, kind});
     m_nPromptId = IDS_PROMPT_GAME_OVER;
-    m_pHost->MessageBox(text, GAME_MB_OK);
+    m_pHost->MessageBox(text, MB_OK);
     m_bGameOver = 1;
 }
