@@ -1,0 +1,44 @@
+#pragma once
+// The generator of the game's art. Each output is one function that appends its files to the list; the
+// table in ArtGen.cpp names them all, so adding a picture or a model is one function and one table line.
+#include "tools/artgen/Image.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace artgen
+{
+// Where a file goes: the game's Art folder (more places come with the installer's pictures).
+enum class Place
+{
+    Art,
+};
+
+struct ArtFile
+{
+    Place place = Place::Art;
+    std::string name; // file name inside its place
+    Bytes data;
+};
+
+using ArtWriter = void (*)(std::vector<ArtFile>& out);
+
+// The outputs, in the order they are generated.
+void WriteBoard(std::vector<ArtFile>& out);      // doska1.brd and its textures
+void WriteStone(std::vector<ArtFile>& out);      // S1.x, S1-L.tga, S1-D.tga
+void WriteDie(std::vector<ArtFile>& out);        // kubik-mod-b.X and its texture
+void WriteCup(std::vector<ArtFile>& out);        // stakan.X and its texture
+void WriteMarble(std::vector<ArtFile>& out);     // Mramor.bmp
+void WriteSplash(std::vector<ArtFile>& out);     // SplashScreen.BM
+void WriteThemeFile(std::vector<ArtFile>& out);  // Default.tem
+
+const std::vector<ArtWriter>& ArtWriters();
+
+// Every file, in memory; the same bytes on every run.
+std::vector<ArtFile> GenerateAll();
+
+// Writes every file into the folder of its place (each through a temporary file and a rename, so a
+// reader never sees half a file). Returns false with a message on the first failure.
+bool WriteAll(const std::vector<ArtFile>& files, const std::filesystem::path& artDir, std::string* error);
+} // namespace artgen

@@ -1,0 +1,3 @@
+#include "tools/artgen/ArtGen.h"
+#include <gtest/gtest.h>
+TEST(Art, Placeholder) { EXPECT_FALSE(artgen::GenerateAll().empty()); }
