@@ -322,7 +322,7 @@ void WriteBoard(std::vector<ArtFile>& out)
 {
     out.push_back({Place::Art, "doska1.brd", BuildBoard().EncodeX("Board")});
     out.push_back({Place::Art, "doska1-pole.tga", EncodeTga(PaintField())});
-    WoodLook walnut{Rgb(128, 76, 42), Rgb(66, 34, 18), 9, 6161};
+    WoodLook walnut{Rgb(128, 76, 42), Rgb(66, 34, 18), 13, 6161};
     out.push_back({Place::Art, "doska1-rama.tga", EncodeTga(PaintTileableWood(512, 512, walnut))});
 }
 } // namespace artgen

@@ -31,8 +31,8 @@ std::vector<ProfilePoint> StoneProfile()
     const float R = geo::kStoneDiameter / 2, H = geo::kStoneHeight / 2;
     const float edge = R - kFlatRadius; // radius of the rounded edge
     std::vector<ProfilePoint> top;
-    for (float r : {0.0f, 1.2f, 2.4f, 3.6f, 4.7f})
-        top.push_back({r, H, 0, 1, kTopRho * r / kFlatRadius});
+    // The flat top needs no inner rings: its polar texture mapping is linear in position.
+    top.push_back({0, H, 0, 1, 0});
     const int arcSteps = 6;
     for (int i = 0; i <= arcSteps; ++i)
     {
@@ -139,9 +139,9 @@ Image PaintStone(const StoneLook& look)
             float n = noise.Fractal(px * 0.35f, pz * 0.35f, 5);
             Rgba c = Mix(look.base0, look.base1, std::clamp(n * 1.6f - 0.3f, 0.0f, 1.0f));
             // Veins: thin bands along a warped direction.
-            float w = warp.Fractal(px * 0.22f + 3, pz * 0.22f, 4);
-            float band = std::fabs(std::sin((px * 0.55f + pz * 0.3f) + w * 9.0f));
-            c = Mix(c, look.vein, 0.55f * std::pow(1.0f - band, 6.0f));
+            float w = warp.Fractal(px * 0.16f + 3, pz * 0.16f, 3);
+            float band = std::fabs(std::sin((px * 0.45f + pz * 0.25f) + w * 6.0f));
+            c = Mix(c, look.vein, 0.4f * std::pow(1.0f - band, 4.0f));
 
             // Two inlaid rings on the top, with a bright lip on the lit (upper-left) side of each groove.
             auto ring = [&](float at, float width, float strength) {

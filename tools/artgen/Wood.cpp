@@ -28,7 +28,7 @@ Image PaintTileableWood(int width, int height, const WoodLook& look)
         {
             float u = static_cast<float>(x) / width, v = static_cast<float>(y) / height;
             float w = warp.Fractal(u * warpPx, v * warpPy, 3);
-            float phase = kTwoPi * (v * look.rings) + w * 7.0f;
+            float phase = kTwoPi * (v * look.rings) + w * 5.0f;
             float g = GrainShape(phase);
             float f = fibre.Fractal(u * fibrePx, v * fibrePy, 2);
             float t = tone.Fractal(u * tonePx, v * tonePy, 2);
@@ -40,8 +40,8 @@ Image PaintTileableWood(int width, int height, const WoodLook& look)
 
 float WoodGrain::At(float along, float across, float ringWidth) const
 {
-    float w = m_warp.Fractal(along * 0.015f, across * 0.04f, 3);
-    float phase = kTwoPi * across / ringWidth + w * 8.0f;
+    float w = m_warp.Fractal(along * 0.008f, across * 0.02f, 3);
+    float phase = kTwoPi * across / ringWidth + w * 10.0f;
     float g = GrainShape(phase);
     float f = m_fibre.Fractal(along * 0.08f, across * 1.6f, 2);
     float t = m_tone.Fractal(along * 0.01f, across * 0.02f, 2);

@@ -186,10 +186,15 @@ TEST_F(ArtTest, ModelsAreWellFormedAndFaceOutwards)
 TEST_F(ArtTest, BoardStoneAndDieAreCentredOnTheirVertexMean)
 {
     // The mesh cache moves each model so that this mean is the origin; the file's own coordinates are then
-    // exactly where the game draws.
+    // exactly where the game draws. The boxes are centred too, so a tighter sphere would not move them.
     for (const char* name : {"doska1.brd", "S1.x", "kubik-mod-b.X"})
     {
-        V3 c = Centroid(Model(name));
+        xcheck::XMesh m = Model(name);
+        V3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (const V3& p : m.positions)
+            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(lo[k] + hi[k], 0, 1e-3f) << name << " box axis " << k;
+        V3 c = Centroid(m);
         EXPECT_NEAR(c[0], 0, 1e-3f) << name;
         EXPECT_NEAR(c[1], 0, 1e-3f) << name;
         EXPECT_NEAR(c[2], 0, 1e-3f) << name;
