@@ -24,8 +24,10 @@ public:
     // The general-purpose generator, 0..32767 (the look of a throw, the computer's sampling, test boards).
     virtual int Rand() = 0;
 
-    // Window timers of the 3D view: setting an id that runs restarts it. The view calls
-    // CGame::PlayNextComputerStep on IDT_COMPUTER_STEP and CGame::OnRollDice on IDT_ROLL_DELAY.
+    // Window timers of the 3D view: setting an id that runs restarts it. On IDT_COMPUTER_STEP the view calls
+    // CGame::PlayNextComputerStep and kills the timer when it returns FALSE. IDT_ROLL_DELAY fires once: the
+    // view kills it first and then calls CGame::OnRollDice, because the roll may start it again (a turn
+    // with nothing to move ends at once and schedules the next roll).
     virtual void SetTimer(UINT nIDEvent, UINT nElapse) = 0;
     virtual void KillTimer(UINT nIDEvent) = 0;
 

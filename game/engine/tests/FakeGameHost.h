@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
     float pointerX = 1.5f, pointerZ = -2.5f;
 
     std::vector<Timer> timersSet;
+    std::map<UINT, UINT> activeTimers; // id -> interval, as the view's window would hold them
     std::vector<UINT> timersKilled;
     std::vector<Box> boxes;
     std::vector<std::vector<unsigned char>> packets;
@@ -48,8 +50,17 @@ public:
         randState = randState * 1103515245u + 12345u;
         return static_cast<int>((randState >> 16) & 0x7fff);
     }
-    void SetTimer(UINT id, UINT elapse) override { timersSet.push_back({id, elapse}); }
-    void KillTimer(UINT id) override { timersKilled.push_back(id); }
+    void SetTimer(UINT id, UINT elapse) override
+    {
+        timersSet.push_back({id, elapse});
+        activeTimers[id] = elapse;
+    }
+    void KillTimer(UINT id) override
+    {
+        timersKilled.push_back(id);
+        activeTimers.erase(id);
+    }
+    bool IsActive(UINT id) const { return activeTimers.count(id) != 0; }
     int MessageBox(const std::string& text, UINT type) override
     {
         boxes.push_back({text, type});
