@@ -153,7 +153,7 @@ public:
     void ComputerMove();
     BOOL PlayNextComputerStep();
 
-    // --- Command table (with the game's commands): update handlers enable by CanRollDice and CanUndo ---
+    // Update handlers of ID_GAME_ROLL and ID_GAME_UNDO, for the game's command table.
     void OnUpdateRollDice(CCmdUI* pCmdUI);
     void OnUpdateUndo(CCmdUI* pCmdUI);
 

@@ -3,6 +3,7 @@
 // pick-up and put-down carry out the computer's plan and the peer's records.
 #include "game/engine/Game.h"
 
+#include "platform/mfc/CmdTarget.h"
 #include "platform/win32/StringTable.h"
 
 void CGame::ValidateHover()
@@ -299,6 +300,11 @@ BOOL CGame::SplitCompoundMove(int from, int to, int k, CMoveStep* pSteps, int& n
 BOOL CGame::CanUndo() const
 {
     return IsLocalSide(m_pos.nSide) && m_nUserMoves > 0 && !m_bHolding && !m_bGameOver;
+}
+
+void CGame::OnUpdateUndo(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanUndo());
 }
 
 void CGame::OnUndo()

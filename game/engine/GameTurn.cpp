@@ -2,6 +2,7 @@
 // turn, the end of a turn under the three end-turn modes and the end of the game.
 #include "game/engine/Game.h"
 
+#include "platform/mfc/CmdTarget.h"
 #include "platform/win32/StringTable.h"
 
 #include <cmath>
@@ -164,6 +165,11 @@ void CGame::RollNow()
         m_bRollQueued = 0;
         if (!m_bHolding && m_nPickSources <= 0 && !m_bGameOver) m_pHost->SetTimer(IDT_ROLL_DELAY, 0);
     }
+}
+
+void CGame::OnUpdateRollDice(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanRollDice());
 }
 
 void CGame::EndTurn()

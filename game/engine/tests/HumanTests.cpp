@@ -3,6 +3,7 @@
 #include "game/engine/tests/EngineTestUtil.h"
 #include "game/engine/tests/FakeGameHost.h"
 #include "game/res/Strings.h"
+#include "platform/mfc/CmdTarget.h"
 #include "platform/win32/StringTable.h"
 
 #include <algorithm>
@@ -239,8 +240,16 @@ TEST_F(HumanFixture, TakeBackIsOnlyForTheLocalSideWithNothingHeldAndTheGameOn)
     g.OnUndo();
     EXPECT_EQ(g.m_nUserMoves, 1);
     g.m_bGameOver = 0;
+    CCmdUI ui(ID_GAME_UNDO);
+    g.OnUpdateUndo(&ui);
+    EXPECT_TRUE(ui.m_bEnabled);
     g.m_pos.nSide = SIDE_BLACK; // the computer's turn
-    EXPECT_FALSE(g.CanUndo());
+    g.OnUpdateUndo(&ui);
+    EXPECT_FALSE(ui.m_bEnabled);
+    g.m_nUserMoves = 0;
+    g.m_pos.nSide = SIDE_WHITE;
+    g.OnUpdateUndo(&ui);
+    EXPECT_FALSE(ui.m_bEnabled) << "nothing to take back";
 }
 
 TEST_F(HumanFixture, NetworkEchoOfTheLocalPlayersActions)

@@ -3,6 +3,7 @@
 #include "game/engine/tests/EngineTestUtil.h"
 #include "game/engine/tests/FakeGameHost.h"
 #include "game/res/Strings.h"
+#include "platform/mfc/CmdTarget.h"
 #include "platform/win32/StringTable.h"
 
 #include <algorithm>
@@ -113,7 +114,9 @@ TEST_F(TurnFixture, FiveAgainstThreeLetsWhiteStartWithANewRoll)
     g.RollDice(-1, TRUE);
     EXPECT_EQ(g.m_pos.nSide, SIDE_WHITE);
     EXPECT_EQ(g.m_nNextRoller, SIDE_WHITE);
-    EXPECT_TRUE(g.CanRollDice());
+    CCmdUI ui(ID_GAME_ROLL);
+    g.OnUpdateRollDice(&ui);
+    EXPECT_TRUE(ui.m_bEnabled);
 
     std::uint32_t s = g.m_nRandSeed;
     const int d0 = Die(s), d1 = Die(s);
@@ -123,7 +126,8 @@ TEST_F(TurnFixture, FiveAgainstThreeLetsWhiteStartWithANewRoll)
     EXPECT_EQ(g.m_nDieValue[1], d1);
     EXPECT_EQ(g.m_nNextRoller, SIDE_BLACK);
     EXPECT_EQ(g.m_nRolls[SIDE_WHITE], 1);
-    EXPECT_FALSE(g.CanRollDice());
+    g.OnUpdateRollDice(&ui);
+    EXPECT_FALSE(ui.m_bEnabled);
     EXPECT_EQ(g.m_nPromptId, 61256u);
     EXPECT_EQ(host.refreshes, 1);
     EXPECT_GE(host.frames, 1);
