@@ -17,7 +17,8 @@ const std::vector<ArtWriter>& ArtWriters()
 std::vector<ArtFile> GenerateAll()
 {
     std::vector<ArtFile> files;
-    for (ArtWriter w : ArtWriters()) w(files);
+    for (ArtWriter w : ArtWriters())
+        w(files);
     return files;
 }
 
@@ -37,7 +38,8 @@ bool WriteAll(const std::vector<ArtFile>& files, const std::filesystem::path& ar
         temp += ".tmp";
         {
             std::ofstream os(temp, std::ios::binary | std::ios::trunc);
-            os.write(reinterpret_cast<const char*>(f.data.data()), static_cast<std::streamsize>(f.data.size()));
+            os.write(reinterpret_cast<const char*>(f.data.data()),
+                     static_cast<std::streamsize>(f.data.size()));
             os.close();
             if (!os)
             {

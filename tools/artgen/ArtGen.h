@@ -25,13 +25,13 @@ struct ArtFile
 using ArtWriter = void (*)(std::vector<ArtFile>& out);
 
 // The outputs, in the order they are generated.
-void WriteBoard(std::vector<ArtFile>& out);      // doska1.brd and its textures
-void WriteStone(std::vector<ArtFile>& out);      // S1.x, S1-L.tga, S1-D.tga
-void WriteDie(std::vector<ArtFile>& out);        // kubik-mod-b.X and its texture
-void WriteCup(std::vector<ArtFile>& out);        // stakan.X and its texture
-void WriteMarble(std::vector<ArtFile>& out);     // Mramor.bmp
-void WriteSplash(std::vector<ArtFile>& out);     // SplashScreen.BM
-void WriteThemeFile(std::vector<ArtFile>& out);  // Default.tem
+void WriteBoard(std::vector<ArtFile>& out);     // doska1.brd and its textures
+void WriteStone(std::vector<ArtFile>& out);     // S1.x, S1-L.tga, S1-D.tga
+void WriteDie(std::vector<ArtFile>& out);       // kubik-mod-b.X and its texture
+void WriteCup(std::vector<ArtFile>& out);       // stakan.X and its texture
+void WriteMarble(std::vector<ArtFile>& out);    // Mramor.bmp
+void WriteSplash(std::vector<ArtFile>& out);    // SplashScreen.BM
+void WriteThemeFile(std::vector<ArtFile>& out); // Default.tem
 
 const std::vector<ArtWriter>& ArtWriters();
 

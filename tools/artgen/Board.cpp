@@ -66,7 +66,8 @@ void FrameQuad(Mesh& mesh, const Vec3 p[4], Vec3 outward, Grain grain, float off
 }
 
 // Horizontal rectangle at height y facing up (or down).
-void Flat(Mesh& mesh, float x0, float z0, float x1, float z1, float y, bool up, Grain grain, float offset, int material)
+void Flat(Mesh& mesh, float x0, float z0, float x1, float z1, float y, bool up, Grain grain, float offset,
+          int material)
 {
     const Vec3 p[4] = {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
     FrameQuad(mesh, p, {0, up ? 1.0f : -1.0f, 0}, grain, offset, material);
@@ -128,24 +129,29 @@ std::vector<float> XStations()
 }
 std::vector<float> ZStations()
 {
-    return {-kOuterZ + kOuterChamfer, -kFieldZ - kInnerChamfer, kFieldZ + kInnerChamfer, kOuterZ - kOuterChamfer};
+    return {-kOuterZ + kOuterChamfer, -kFieldZ - kInnerChamfer, kFieldZ + kInnerChamfer,
+            kOuterZ - kOuterChamfer};
 }
 
 // The outer edge: chamfer at the top, wall in two bands (split at wallSplitY), chamfer at the bottom.
 // Corners of the top outline (xs, zs at the inset) map to the outer box corners.
-void OuterEdge(Mesh& mesh, const std::vector<float>& xs, const std::vector<float>& zs, float wallSplitY, int mat)
+void OuterEdge(Mesh& mesh, const std::vector<float>& xs, const std::vector<float>& zs, float wallSplitY,
+               int mat)
 {
     const float T = kRailTopY, B = kBoardBottomY, c = kOuterChamfer;
     auto outerX = [&](float x) { return x <= xs.front() ? -kOuterX : x >= xs.back() ? kOuterX : x; };
     auto outerZ = [&](float z) { return z <= zs.front() ? -kOuterZ : z >= zs.back() ? kOuterZ : z; };
-    auto side = [&](Vec3 a, Vec3 b, Vec3 outward, Grain grain, float offset) {
+    auto side = [&](Vec3 a, Vec3 b, Vec3 outward, Grain grain, float offset)
+    {
         // a, b: consecutive stations on the inset outline (y ignored).
         Vec3 A = {outerX(a.x), 0, outerZ(a.z)}, Bo = {outerX(b.x), 0, outerZ(b.z)};
         const Vec3 top[4] = {{a.x, T, a.z}, {b.x, T, b.z}, {Bo.x, T - c, Bo.z}, {A.x, T - c, A.z}};
         FrameQuad(mesh, top, Normalize(outward + Vec3{0, 1, 0}), grain, offset, mat);
-        const Vec3 w1[4] = {{A.x, T - c, A.z}, {Bo.x, T - c, Bo.z}, {Bo.x, wallSplitY, Bo.z}, {A.x, wallSplitY, A.z}};
+        const Vec3 w1[4] = {
+            {A.x, T - c, A.z}, {Bo.x, T - c, Bo.z}, {Bo.x, wallSplitY, Bo.z}, {A.x, wallSplitY, A.z}};
         FrameQuad(mesh, w1, outward, grain, offset, mat);
-        const Vec3 w2[4] = {{A.x, wallSplitY, A.z}, {Bo.x, wallSplitY, Bo.z}, {Bo.x, B + c, Bo.z}, {A.x, B + c, A.z}};
+        const Vec3 w2[4] = {
+            {A.x, wallSplitY, A.z}, {Bo.x, wallSplitY, Bo.z}, {Bo.x, B + c, Bo.z}, {A.x, B + c, A.z}};
         FrameQuad(mesh, w2, outward, grain, offset, mat);
         const Vec3 bot[4] = {{A.x, B + c, A.z}, {Bo.x, B + c, Bo.z}, {b.x, B, b.z}, {a.x, B, a.z}};
         FrameQuad(mesh, bot, Normalize(outward + Vec3{0, -1, 0}), grain, offset, mat);
@@ -172,14 +178,15 @@ void Underside(Mesh& mesh, int nx, int nz, float dx, float dz, int mat)
         for (int i = 0; i <= nx; ++i)
         {
             bool inner = i > 0 && i < nx && j > 0 && j < nz;
-            float x = x0 + (x1 - x0) * i / nx + (inner ? dx : 0), z = z0 + (z1 - z0) * j / nz + (inner ? dz : 0);
+            float x = x0 + (x1 - x0) * i / nx + (inner ? dx : 0),
+                  z = z0 + (z1 - z0) * j / nz + (inner ? dz : 0);
             grid.push_back(mesh.AddVertex({x, kBoardBottomY, z}, {0, -1, 0}, {x / kWoodTile, z / kWoodTile}));
         }
     for (int j = 0; j < nz; ++j)
         for (int i = 0; i < nx; ++i)
         {
-            std::uint32_t a = grid[j * (nx + 1) + i], b = grid[j * (nx + 1) + i + 1], c = grid[(j + 1) * (nx + 1) + i + 1],
-                          d = grid[(j + 1) * (nx + 1) + i];
+            std::uint32_t a = grid[j * (nx + 1) + i], b = grid[j * (nx + 1) + i + 1],
+                          c = grid[(j + 1) * (nx + 1) + i + 1], d = grid[(j + 1) * (nx + 1) + i];
             mesh.AddTriangleFacing(a, b, c, {0, -1, 0}, mat);
             mesh.AddTriangleFacing(a, c, d, {0, -1, 0}, mat);
         }
@@ -198,25 +205,30 @@ void Top(Mesh& mesh, const Materials& m)
     }
     // Between the openings: end rails, dividers and the bar, grain along z.
     for (size_t i = 0; i + 1 < xs.size(); i += 2)
-        Flat(mesh, xs[i], zs[1], xs[i + 1], zs[2], T, true, Grain::AlongZ, 0.17f * static_cast<float>(i), m.frame);
-    for (const Opening& o : kOpenings) Recess(mesh, o, m);
+        Flat(mesh, xs[i], zs[1], xs[i + 1], zs[2], T, true, Grain::AlongZ, 0.17f * static_cast<float>(i),
+             m.frame);
+    for (const Opening& o : kOpenings)
+        Recess(mesh, o, m);
 }
 
 // Builds the board with the underside grid and the wall split chosen so that the vertex mean is the origin.
 Mesh BuildBoard()
 {
     Materials mats{};
-    auto build = [&](Mesh& mesh, int nx, int nz, float dx, float dz, float split) {
+    auto build = [&](Mesh& mesh, int nx, int nz, float dx, float dz, float split)
+    {
         Material field{"Field", {0.9f, 0.9f, 0.9f, 1}, 10, {0.2f, 0.2f, 0.2f}, {}, "doska1-pole.tga"};
         Material frame{"Frame", {0.9f, 0.9f, 0.9f, 1}, 20, {0.3f, 0.3f, 0.3f}, {}, "doska1-rama.tga"};
         Material tray{"Tray", {0.62f, 0.6f, 0.58f, 1}, 10, {0.1f, 0.1f, 0.1f}, {}, "doska1-rama.tga"};
         Material under{"Under", {0.5f, 0.5f, 0.5f, 1}, 0, {}, {}, "doska1-rama.tga"};
-        mats = {mesh.AddMaterial(field), mesh.AddMaterial(frame), mesh.AddMaterial(tray), mesh.AddMaterial(under)};
+        mats = {mesh.AddMaterial(field), mesh.AddMaterial(frame), mesh.AddMaterial(tray),
+                mesh.AddMaterial(under)};
         Top(mesh, mats);
         OuterEdge(mesh, XStations(), ZStations(), split, mats.frame);
         Underside(mesh, nx, nz, dx, dz, mats.under);
     };
-    auto sums = [](const Mesh& mesh) {
+    auto sums = [](const Mesh& mesh)
+    {
         double s[3] = {0, 0, 0};
         for (const Vertex& v : mesh.Vertices())
         {

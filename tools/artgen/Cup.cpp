@@ -33,7 +33,9 @@ Mesh BuildCup()
 
     // Outer bottom centre, outer wall up, the rolled lip, the inner wall down, the inner floor.
     std::vector<ProfilePoint> p = {
-        {0, -12, 0, -1, 1.0f},     {7.5f, -12, 0, -1, 0.97f}, {8.5f, -11.4f, 0.7f, -0.7f, 0.95f},
+        {0, -12, 0, -1, 1.0f},
+        {7.5f, -12, 0, -1, 0.97f},
+        {8.5f, -11.4f, 0.7f, -0.7f, 0.95f},
         {9.0f, -10.2f, 1, -0.05f, 0.92f},
     };
     const int wallSteps = 6;

@@ -57,11 +57,13 @@ Mesh BuildDie()
     // Grid lines across a face: the rounded part in equal angle steps up to the 45 degree seam.
     std::vector<float> lines;
     const int arcSteps = 4;
-    for (int i = arcSteps; i >= 1; --i) lines.push_back(-(inner + radius * std::tan(kPi / 4 * i / arcSteps)));
+    for (int i = arcSteps; i >= 1; --i)
+        lines.push_back(-(inner + radius * std::tan(kPi / 4 * i / arcSteps)));
     lines.push_back(-inner);
     lines.push_back(0);
     lines.push_back(inner);
-    for (int i = 1; i <= arcSteps; ++i) lines.push_back(inner + radius * std::tan(kPi / 4 * i / arcSteps));
+    for (int i = 1; i <= arcSteps; ++i)
+        lines.push_back(inner + radius * std::tan(kPi / 4 * i / arcSteps));
     lines.front() = -half;
     lines.back() = half;
     const int n = static_cast<int>(lines.size());
@@ -80,11 +82,14 @@ Mesh BuildDie()
                           std::clamp(p.z, -inner, inner)};
                 Vec3 dir = Normalize(p - q);
                 Vec3 pos = q + dir * radius;
-                // Cell coordinates: the flat face fills [kFlatStart, 1 - kFlatStart], the rounded part the rim.
-                auto cell = [&](float a) {
+                // Cell coordinates: the flat face fills [kFlatStart, 1 - kFlatStart], the rounded part the
+                // rim.
+                auto cell = [&](float a)
+                {
                     if (std::fabs(a) <= inner) return 0.5f + a / inner * (0.5f - kFlatStart);
                     float k = (std::fabs(a) - inner) / (half - inner);
-                    return a > 0 ? 1 - kFlatStart + k * (kFlatStart - 0.01f) : kFlatStart - k * (kFlatStart - 0.01f);
+                    return a > 0 ? 1 - kFlatStart + k * (kFlatStart - 0.01f)
+                                 : kFlatStart - k * (kFlatStart - 0.01f);
                 };
                 float cu = cell(s), cv = 1 - cell(t); // picture rows run down
                 grid.push_back(mesh.AddVertex(pos, dir, {u0 + cu / kCellsX, v0 + cv / kCellsY}));
@@ -108,12 +113,18 @@ std::vector<std::array<float, 2>> Pips(int value)
     const float a = 0.24f, b = 0.5f, c = 0.76f;
     switch (value)
     {
-    case 1: return {{b, b}};
-    case 2: return {{a, c}, {c, a}};
-    case 3: return {{a, c}, {b, b}, {c, a}};
-    case 4: return {{a, a}, {c, a}, {a, c}, {c, c}};
-    case 5: return {{a, a}, {c, a}, {b, b}, {a, c}, {c, c}};
-    default: return {{a, a}, {c, a}, {a, b}, {c, b}, {a, c}, {c, c}};
+    case 1:
+        return {{b, b}};
+    case 2:
+        return {{a, c}, {c, a}};
+    case 3:
+        return {{a, c}, {b, b}, {c, a}};
+    case 4:
+        return {{a, a}, {c, a}, {a, c}, {c, c}};
+    case 5:
+        return {{a, a}, {c, a}, {b, b}, {a, c}, {c, c}};
+    default:
+        return {{a, a}, {c, a}, {a, b}, {c, b}, {a, c}, {c, c}};
     }
 }
 
@@ -132,7 +143,8 @@ Image PaintDie()
     {
         float u0, v0;
         CellOrigin(value, &u0, &v0);
-        const float x0 = u0 * img.Width() + kFlatStart * kCellSize, y0 = v0 * img.Height() + kFlatStart * kCellSize;
+        const float x0 = u0 * img.Width() + kFlatStart * kCellSize,
+                    y0 = v0 * img.Height() + kFlatStart * kCellSize;
         const float face = (1 - 2 * kFlatStart) * kCellSize;
         const bool ace = value == 1;
         const float r = face * (ace ? 0.15f : 0.095f);

@@ -16,8 +16,8 @@ constexpr float kRowZ = 99.5f;
 constexpr float kStackY = 4.0f;  // centre of the first stone of a point or tray stack
 constexpr float kRaisedY = 8.5f; // centre of bar stones and small dice
 constexpr float kDieY = 4.5f;    // centre of a thrown die
-constexpr float kWhiteTrayX = kRightX + 1.5f * kColumnWidth;  // 132.05
-constexpr float kBlackTrayX = kLeftX - 1.34f * kColumnWidth;  // -128.85
+constexpr float kWhiteTrayX = kRightX + 1.5f * kColumnWidth; // 132.05
+constexpr float kBlackTrayX = kLeftX - 1.34f * kColumnWidth; // -128.85
 constexpr float kSmallDiceScale = 0.6f;
 
 // Our models.
@@ -25,26 +25,30 @@ constexpr float kStoneDiameter = 14.0f; // 15 stones fit along a point plus its 
 constexpr float kStoneHeight = 5.0f;
 constexpr float kDieEdge = 6.0f;
 constexpr float kDieCornerRadius = 0.9f;
-constexpr float kSurfaceY = kStackY - kStoneHeight / 2;   // 1.5: stones and dice rest on it
-constexpr float kRailTopY = kRaisedY - kStoneHeight / 2;  // 6.0: bar stones and highlight marks rest on it
-constexpr float kBoardBottomY = -kRailTopY;               // symmetric box: the sphere centre is the box centre
+constexpr float kSurfaceY = kStackY - kStoneHeight / 2;  // 1.5: stones and dice rest on it
+constexpr float kRailTopY = kRaisedY - kStoneHeight / 2; // 6.0: bar stones and highlight marks rest on it
+constexpr float kBoardBottomY = -kRailTopY;              // symmetric box: the sphere centre is the box centre
 
 // Column x of absolute point p (0..23).
 constexpr float PointX(int p)
 {
-    return p < 6 ? kLeftX + p * kColumnWidth
-                 : p < 12 ? kRightX - (11 - p) * kColumnWidth
-                          : p < 18 ? kRightX - (p - 12) * kColumnWidth : kLeftX + (23 - p) * kColumnWidth;
+    return p < 6    ? kLeftX + p * kColumnWidth
+           : p < 12 ? kRightX - (11 - p) * kColumnWidth
+           : p < 18 ? kRightX - (p - 12) * kColumnWidth
+                    : kLeftX + (23 - p) * kColumnWidth;
 }
-constexpr float PointBaseZ(int p) { return p < 12 ? -kRowZ : kRowZ; }
+constexpr float PointBaseZ(int p)
+{
+    return p < 12 ? -kRowZ : kRowZ;
+}
 
 // Outline of the board in x (left to right) and z.
-constexpr float kFieldLeft0 = kLeftX - kColumnWidth / 2;          // -114.15
-constexpr float kFieldLeft1 = kLeftX + 5.5f * kColumnWidth;       // -9.15
-constexpr float kFieldRight0 = kRightX - 5.5f * kColumnWidth;     // 9.55
-constexpr float kFieldRight1 = kRightX + kColumnWidth / 2;        // 114.55
+constexpr float kFieldLeft0 = kLeftX - kColumnWidth / 2;      // -114.15
+constexpr float kFieldLeft1 = kLeftX + 5.5f * kColumnWidth;   // -9.15
+constexpr float kFieldRight0 = kRightX - 5.5f * kColumnWidth; // 9.55
+constexpr float kFieldRight1 = kRightX + kColumnWidth / 2;    // 114.55
 constexpr float kTrayHalfWidth = kColumnWidth / 2;
-constexpr float kFieldZ = 107.0f;  // the field runs from -kFieldZ to kFieldZ
+constexpr float kFieldZ = 107.0f; // the field runs from -kFieldZ to kFieldZ
 constexpr float kOuterX = 150.0f;
 constexpr float kOuterZ = 119.0f;
 constexpr float kPointTipZ = 18.0f; // the points' tips, measured from the middle line

@@ -43,7 +43,8 @@ void Image::FillRoundRect(float x0, float y0, float x1, float y1, float radius, 
         for (int x = static_cast<int>(x0) - 1; x <= static_cast<int>(x1) + 1; ++x)
         {
             float qx = std::fabs(x + 0.5f - cx) - hx, qy = std::fabs(y + 0.5f - cy) - hy;
-            float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+            float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
+                      radius;
             Blend(x, y, c, std::clamp(0.5f - d, 0.0f, 1.0f));
         }
 }
@@ -74,7 +75,8 @@ Bytes EncodeTga(const Image& image, bool withAlpha)
     b.push_back(0); // no image id
     b.push_back(0); // no colour map
     b.push_back(2); // uncompressed true colour
-    for (int i = 0; i < 5; ++i) b.push_back(0);
+    for (int i = 0; i < 5; ++i)
+        b.push_back(0);
     Put16(b, 0);
     Put16(b, 0);
     Put16(b, static_cast<unsigned>(image.Width()));
@@ -124,7 +126,8 @@ Bytes EncodeBmp(const Image& image)
             b.push_back(Image::Byte(p.g));
             b.push_back(Image::Byte(p.r));
         }
-        for (std::uint32_t pad = static_cast<std::uint32_t>(image.Width()) * 3; pad < stride; ++pad) b.push_back(0);
+        for (std::uint32_t pad = static_cast<std::uint32_t>(image.Width()) * 3; pad < stride; ++pad)
+            b.push_back(0);
     }
     return b;
 }
@@ -152,8 +155,9 @@ Bytes EncodePng(const Image& image)
         return {};
     }
     png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()), static_cast<png_uint_32>(image.Height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()), static_cast<png_uint_32>(image.Height()),
+                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < image.Height(); ++y)
     {

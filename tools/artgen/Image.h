@@ -18,8 +18,14 @@ inline Rgba Mix(const Rgba& x, const Rgba& y, float t)
 {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
-inline Rgba Scale(const Rgba& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-inline Rgba Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+inline Rgba Scale(const Rgba& c, float k)
+{
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+inline Rgba Rgb(int r, int g, int b)
+{
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+}
 
 class Image
 {

@@ -38,7 +38,8 @@ void Mesh::AddFlatQuad(const Vec3 p[4], const Uv uv[4], Vec3 outward, int materi
     Vec3 n = Normalize(Cross(p[1] - p[0], p[2] - p[0]));
     if (Dot(n, outward) < 0) n = n * -1.0f;
     std::uint32_t v[4];
-    for (int i = 0; i < 4; ++i) v[i] = AddVertex(p[i], n, uv[i]);
+    for (int i = 0; i < 4; ++i)
+        v[i] = AddVertex(p[i], n, uv[i]);
     AddTriangleFacing(v[0], v[1], v[2], n, material);
     AddTriangleFacing(v[0], v[2], v[3], n, material);
 }
@@ -58,7 +59,8 @@ Vec3 Mesh::Centroid() const
 
 void Mesh::Translate(Vec3 d)
 {
-    for (Vertex& v : m_vertices) v.pos = v.pos + d;
+    for (Vertex& v : m_vertices)
+        v.pos = v.pos + d;
 }
 
 namespace
@@ -83,7 +85,10 @@ private:
 };
 
 // Fixed six decimals and no negative zero, so equal geometry always prints the same text.
-float Clean(float v) { return (v > -5e-7f && v < 5e-7f) ? 0.0f : v; }
+float Clean(float v)
+{
+    return (v > -5e-7f && v < 5e-7f) ? 0.0f : v;
+}
 } // namespace
 
 Bytes Mesh::EncodeX(const std::string& frameName) const
@@ -106,7 +111,8 @@ Bytes Mesh::EncodeX(const std::string& frameName) const
         const Vec3& p = m_vertices[i].pos;
         w.Line("  %.6f;%.6f;%.6f;%c", Clean(p.x), Clean(p.y), Clean(p.z), i + 1 < nv ? ',' : ';');
     }
-    auto faces = [&] {
+    auto faces = [&]
+    {
         w.Line("  %zu;", nf);
         for (size_t f = 0; f < nf; ++f)
             w.Line("  3;%u,%u,%u;%c", m_indices[f * 3], m_indices[f * 3 + 1], m_indices[f * 3 + 2],
@@ -125,12 +131,14 @@ Bytes Mesh::EncodeX(const std::string& frameName) const
     w.Line("  MeshTextureCoords {");
     w.Line("  %zu;", nv);
     for (size_t i = 0; i < nv; ++i)
-        w.Line("  %.6f;%.6f;%c", Clean(m_vertices[i].uv.u), Clean(m_vertices[i].uv.v), i + 1 < nv ? ',' : ';');
+        w.Line("  %.6f;%.6f;%c", Clean(m_vertices[i].uv.u), Clean(m_vertices[i].uv.v),
+               i + 1 < nv ? ',' : ';');
     w.Line("  }");
     w.Line("  MeshMaterialList {");
     w.Line("  %zu;", m_materials.size());
     w.Line("  %zu;", nf);
-    for (size_t f = 0; f < nf; ++f) w.Line("  %d%s", m_faceMaterials[f], f + 1 < nf ? "," : ";;");
+    for (size_t f = 0; f < nf; ++f)
+        w.Line("  %d%s", m_faceMaterials[f], f + 1 < nf ? "," : ";;");
     for (const Material& m : m_materials)
     {
         w.Line("  Material %s {", m.name.c_str());

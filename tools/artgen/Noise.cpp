@@ -25,8 +25,14 @@ std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed)
     h ^= h >> 15;
     return h;
 }
-int Wrap(int v, int period) { return period > 0 ? ((v % period) + period) % period : v; }
-float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+int Wrap(int v, int period)
+{
+    return period > 0 ? ((v % period) + period) % period : v;
+}
+float Fade(float t)
+{
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 } // namespace
 
 float ValueNoise::Lattice(int x, int y, int periodX, int periodY) const
@@ -47,7 +53,10 @@ float ValueNoise::At(float x, float y, int periodX, int periodY) const
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 
-float ValueNoise::At(float x, float y) const { return At(x, y, m_nPeriodX, m_nPeriodY); }
+float ValueNoise::At(float x, float y) const
+{
+    return At(x, y, m_nPeriodX, m_nPeriodY);
+}
 
 float ValueNoise::Fractal(float x, float y, int octaves, float gain) const
 {

@@ -50,11 +50,18 @@ void DrawDie2D(Image& img, float cx, float cy, float size, int value, float angl
     std::vector<std::pair<float, float>> pips;
     switch (value)
     {
-    case 3: pips = {{a, a}, {b, b}, {c, c}}; break;
-    case 5: pips = {{a, a}, {c, a}, {b, b}, {a, c}, {c, c}}; break;
-    default: pips = {{a, a}, {c, a}, {a, b}, {c, b}, {a, c}, {c, c}}; break;
+    case 3:
+        pips = {{a, a}, {b, b}, {c, c}};
+        break;
+    case 5:
+        pips = {{a, a}, {c, a}, {b, b}, {a, c}, {c, c}};
+        break;
+    default:
+        pips = {{a, a}, {c, a}, {a, b}, {c, b}, {a, c}, {c, c}};
+        break;
     }
-    for (auto [px, py] : pips) tile.FillCircle(o + px * size, o + py * size, size * 0.085f, Rgb(24, 22, 26));
+    for (auto [px, py] : pips)
+        tile.FillCircle(o + px * size, o + py * size, size * 0.085f, Rgb(24, 22, 26));
     const float cs = std::cos(angle), sn = std::sin(angle), hc = tile.Width() / 2.0f;
     const int reach = static_cast<int>(hc * 1.5f);
     for (int y = -reach; y <= reach; ++y)
@@ -97,11 +104,13 @@ Image PaintSplash()
         }
     // A double gold frame.
     const Rgba gold = Rgb(214, 172, 90);
-    auto frame = [&](float inset, float width) {
+    auto frame = [&](float inset, float width)
+    {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
             {
-                float d = std::min({x + 0.5f - inset, w - inset - (x + 0.5f), y + 0.5f - inset, h - inset - (y + 0.5f)});
+                float d = std::min(
+                    {x + 0.5f - inset, w - inset - (x + 0.5f), y + 0.5f - inset, h - inset - (y + 0.5f)});
                 img.Blend(x, y, gold, std::clamp(width / 2 + 0.5f - std::fabs(d), 0.0f, 1.0f));
             }
     };
@@ -114,7 +123,8 @@ Image PaintSplash()
     title.outline = 2.0f;
     title.outlineColour = Rgb(60, 36, 10);
     title.shadow = 4;
-    title.fill = [](float f) { return Mix(Rgb(255, 236, 160), Rgb(196, 132, 40), std::clamp(f, 0.0f, 1.0f)); };
+    title.fill = [](float f)
+    { return Mix(Rgb(255, 236, 160), Rgb(196, 132, 40), std::clamp(f, 0.0f, 1.0f)); };
     const float tw = TextWidth("Orvane", title);
     DrawText(img, "Orvane", (w - tw) / 2, 128, title);
 
@@ -126,7 +136,8 @@ Image PaintSplash()
     }
     for (int y = 146; y <= 158; ++y)
         for (int x = 194; x <= 206; ++x)
-            img.Blend(x, y, gold, std::clamp(6.5f - (std::fabs(x - 200.0f) + std::fabs(y - 152.0f)), 0.0f, 1.0f));
+            img.Blend(x, y, gold,
+                      std::clamp(6.5f - (std::fabs(x - 200.0f) + std::fabs(y - 152.0f)), 0.0f, 1.0f));
 
     // Stones and dice below.
     DrawStone2D(img, 104, 222, 20, true);
@@ -139,9 +150,15 @@ Image PaintSplash()
 }
 } // namespace
 
-void WriteMarble(std::vector<ArtFile>& out) { out.push_back({Place::Art, "Mramor.bmp", EncodeBmp(PaintMarble(512))}); }
+void WriteMarble(std::vector<ArtFile>& out)
+{
+    out.push_back({Place::Art, "Mramor.bmp", EncodeBmp(PaintMarble(512))});
+}
 
-void WriteSplash(std::vector<ArtFile>& out) { out.push_back({Place::Art, "SplashScreen.BM", EncodeBmp(PaintSplash())}); }
+void WriteSplash(std::vector<ArtFile>& out)
+{
+    out.push_back({Place::Art, "SplashScreen.BM", EncodeBmp(PaintSplash())});
+}
 
 void WriteThemeFile(std::vector<ArtFile>& out)
 {

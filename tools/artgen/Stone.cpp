@@ -16,9 +16,9 @@ namespace
 {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kSegments = 48;
-constexpr float kFlatRadius = 5.8f;     // where the rounded edge begins
-constexpr float kTopRho = 0.40f;        // texture radius of the flat top's rim
-constexpr float kEdgeRho = 0.48f;       // texture radius of the stone's widest line
+constexpr float kFlatRadius = 5.8f; // where the rounded edge begins
+constexpr float kTopRho = 0.40f;    // texture radius of the flat top's rim
+constexpr float kEdgeRho = 0.48f;   // texture radius of the stone's widest line
 
 struct ProfilePoint
 {
@@ -44,7 +44,8 @@ std::vector<ProfilePoint> StoneProfile()
     top.back().r = R; // exact widest radius: the box is the diameter
     std::vector<ProfilePoint> all = top;
     all.push_back({R, 0, 1, 0, kEdgeRho});
-    for (auto it = top.rbegin(); it != top.rend(); ++it) all.push_back({it->r, -it->y, it->nr, -it->ny, it->rho});
+    for (auto it = top.rbegin(); it != top.rend(); ++it)
+        all.push_back({it->r, -it->y, it->nr, -it->ny, it->rho});
     return all;
 }
 
@@ -53,11 +54,20 @@ void Angle(int k, float* c, float* s)
     // Exact values on the axes so the outline reaches exactly +-R in x and z.
     switch (k % (kSegments / 4) == 0 ? k / (kSegments / 4) : -1)
     {
-    case 0: *c = 1, *s = 0; return;
-    case 1: *c = 0, *s = 1; return;
-    case 2: *c = -1, *s = 0; return;
-    case 3: *c = 0, *s = -1; return;
-    default: break;
+    case 0:
+        *c = 1, *s = 0;
+        return;
+    case 1:
+        *c = 0, *s = 1;
+        return;
+    case 2:
+        *c = -1, *s = 0;
+        return;
+    case 3:
+        *c = 0, *s = -1;
+        return;
+    default:
+        break;
     }
     float a = 2 * kPi * k / kSegments;
     *c = std::cos(a);
@@ -132,8 +142,9 @@ Image PaintStone(const StoneLook& look)
             float u = (x + 0.5f) / size - 0.5f, v = 0.5f - (y + 0.5f) / size; // v: up is +z
             float rho = std::hypot(u, v);
             // Position on the stone's top in stone units (beyond the flat top: the rounded edge).
-            float r = rho <= kTopRho ? rho / kTopRho * kFlatRadius
-                                     : kFlatRadius + (rho - kTopRho) / (kEdgeRho - kTopRho) * (R - kFlatRadius);
+            float r = rho <= kTopRho
+                          ? rho / kTopRho * kFlatRadius
+                          : kFlatRadius + (rho - kTopRho) / (kEdgeRho - kTopRho) * (R - kFlatRadius);
             float px = rho > 0 ? u / rho * r : 0, pz = rho > 0 ? v / rho * r : 0;
 
             float n = noise.Fractal(px * 0.35f, pz * 0.35f, 5);
@@ -144,7 +155,8 @@ Image PaintStone(const StoneLook& look)
             c = Mix(c, look.vein, 0.4f * std::pow(1.0f - band, 4.0f));
 
             // Two inlaid rings on the top, with a bright lip on the lit (upper-left) side of each groove.
-            auto ring = [&](float at, float width, float strength) {
+            auto ring = [&](float at, float width, float strength)
+            {
                 float d = std::fabs(r - at);
                 float k = std::clamp(1.0f - d / width, 0.0f, 1.0f);
                 c = Mix(c, look.inlay, strength * k * k);

@@ -23,7 +23,10 @@ struct Glyph
     std::vector<Polyline> strokes;
 };
 
-Polyline Line(P a, P b) { return {a, b}; }
+Polyline Line(P a, P b)
+{
+    return {a, b};
+}
 // Elliptic arc from angle a0 to a1 (radians, counter-clockwise from +x).
 Polyline Arc(P c, float rx, float ry, float a0, float a1)
 {
@@ -57,12 +60,19 @@ const std::map<char, Glyph>& Glyphs()
 {
     static const std::map<char, Glyph> glyphs = {
         {'O', {1.3f, {Arc({0.6f, 0.7f}, 0.52f, 0.72f, 0, 2 * kPi)}}},
-        {'r', {0.72f, {Line({0.1f, 0}, {0.1f, 1}), Cubic({0.1f, 0.55f}, {0.18f, 0.95f}, {0.45f, 1.05f}, {0.66f, 0.92f})}}},
+        {'r',
+         {0.72f,
+          {Line({0.1f, 0}, {0.1f, 1}),
+           Cubic({0.1f, 0.55f}, {0.18f, 0.95f}, {0.45f, 1.05f}, {0.66f, 0.92f})}}},
         {'v', {0.86f, {Polyline{{0.03f, 1}, {0.41f, 0}, {0.79f, 1}}}}},
         {'a', {0.98f, {Arc({0.42f, 0.5f}, 0.36f, 0.5f, 0, 2 * kPi), Line({0.82f, 1}, {0.82f, 0})}}},
-        {'n', {0.92f, {Line({0.1f, 0}, {0.1f, 1}),
-                       Join(Cubic({0.1f, 0.6f}, {0.2f, 1.08f}, {0.74f, 1.1f}, {0.78f, 0.62f}), Line({0.78f, 0.62f}, {0.78f, 0}))}}},
-        {'e', {0.9f, {Join(Line({0.06f, 0.52f}, {0.78f, 0.52f}), Arc({0.42f, 0.5f}, 0.36f, 0.5f, 0, 2 * kPi - 0.75f))}}},
+        {'n',
+         {0.92f,
+          {Line({0.1f, 0}, {0.1f, 1}), Join(Cubic({0.1f, 0.6f}, {0.2f, 1.08f}, {0.74f, 1.1f}, {0.78f, 0.62f}),
+                                            Line({0.78f, 0.62f}, {0.78f, 0}))}}},
+        {'e',
+         {0.9f,
+          {Join(Line({0.06f, 0.52f}, {0.78f, 0.52f}), Arc({0.42f, 0.5f}, 0.36f, 0.5f, 0, 2 * kPi - 0.75f))}}},
         {' ', {0.5f, {}}},
     };
     return glyphs;
@@ -115,10 +125,12 @@ bool DrawText(Image& image, const std::string& text, float x, float y, const Tex
         {
             P p{px + 0.5f, py + 0.5f};
             float d = 1e9f;
-            for (const auto& [a, b] : segs) d = std::min(d, SegmentDistance(p, a, b));
+            for (const auto& [a, b] : segs)
+                d = std::min(d, SegmentDistance(p, a, b));
             dist[static_cast<size_t>(py - static_cast<int>(top)) * w + (px - x0)] = d;
         }
-    auto at = [&](int px, int py) -> float {
+    auto at = [&](int px, int py) -> float
+    {
         int ix = px - x0, iy = py - static_cast<int>(top);
         if (ix < 0 || iy < 0 || ix >= w || iy > static_cast<int>(bottom) - static_cast<int>(top)) return 1e9f;
         return dist[static_cast<size_t>(iy) * w + ix];
@@ -131,11 +143,13 @@ bool DrawText(Image& image, const std::string& text, float x, float y, const Tex
             {
                 int s = static_cast<int>(std::lround(style.shadow));
                 float d = at(px - s, py - s);
-                image.Blend(px, py, {0, 0, 0, 0.55f}, std::clamp((half + style.outline + 1.5f - d) / 3.0f, 0.0f, 1.0f));
+                image.Blend(px, py, {0, 0, 0, 0.55f},
+                            std::clamp((half + style.outline + 1.5f - d) / 3.0f, 0.0f, 1.0f));
             }
             float d = at(px, py);
             if (style.outline > 0)
-                image.Blend(px, py, style.outlineColour, std::clamp(half + style.outline + 0.5f - d, 0.0f, 1.0f));
+                image.Blend(px, py, style.outlineColour,
+                            std::clamp(half + style.outline + 0.5f - d, 0.0f, 1.0f));
             float f = std::clamp((py - textTop) / (1.4f * style.size), 0.0f, 1.0f);
             image.Blend(px, py, style.fill(f), std::clamp(half + 0.5f - d, 0.0f, 1.0f));
         }

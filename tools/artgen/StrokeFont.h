@@ -11,11 +11,11 @@ namespace artgen
 {
 struct TextStyle
 {
-    float size = 40;        // pixels per em (the x-height)
-    float weight = 0.16f;   // stroke width in em
-    float outline = 0;      // extra width of the outline in pixels (0: none)
+    float size = 40;      // pixels per em (the x-height)
+    float weight = 0.16f; // stroke width in em
+    float outline = 0;    // extra width of the outline in pixels (0: none)
     Rgba outlineColour{0, 0, 0, 1};
-    float shadow = 0;       // offset of a soft drop shadow in pixels (0: none)
+    float shadow = 0; // offset of a soft drop shadow in pixels (0: none)
     // Fill colour at a point given as fractions of the text's height (0 top, 1 bottom).
     std::function<Rgba(float)> fill = [](float) { return Rgba{1, 1, 1, 1}; };
 };

@@ -22,7 +22,8 @@ Image PaintTileableWood(int width, int height, const WoodLook& look)
     Image img(width, height);
     // Lattice periods fit the picture exactly, so every noise term wraps at its edges.
     const int warpPx = 4, warpPy = 8, fibrePx = 16, fibrePy = 256, tonePx = 2, tonePy = 4;
-    ValueNoise warp(look.seed, warpPx, warpPy), fibre(look.seed + 1, fibrePx, fibrePy), tone(look.seed + 2, tonePx, tonePy);
+    ValueNoise warp(look.seed, warpPx, warpPy), fibre(look.seed + 1, fibrePx, fibrePy),
+        tone(look.seed + 2, tonePx, tonePy);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {

@@ -23,7 +23,11 @@ std::vector<std::uint8_t> ReadFile(const fs::path& p)
     std::ifstream is(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(is), {}};
 }
-void Save(const fs::path& p, const Bytes& b) { std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())); }
+void Save(const fs::path& p, const Bytes& b)
+{
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
 
 struct Model
 {
@@ -42,7 +46,8 @@ Mat4 Mul(const Mat4& a, const Mat4& b)
         for (int j = 0; j < 4; ++j)
         {
             r.m[i][j] = 0;
-            for (int k = 0; k < 4; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
+            for (int k = 0; k < 4; ++k)
+                r.m[i][j] += a.m[i][k] * b.m[k][j];
         }
     return r;
 }
@@ -62,9 +67,12 @@ Mat4 Scaling(float s)
 Mat4 YawPitchRoll(float yaw, float pitch, float roll)
 {
     Mat4 z, x, y;
-    z.m[0][0] = std::cos(roll), z.m[0][1] = std::sin(roll), z.m[1][0] = -std::sin(roll), z.m[1][1] = std::cos(roll);
-    x.m[1][1] = std::cos(pitch), x.m[1][2] = std::sin(pitch), x.m[2][1] = -std::sin(pitch), x.m[2][2] = std::cos(pitch);
-    y.m[0][0] = std::cos(yaw), y.m[0][2] = -std::sin(yaw), y.m[2][0] = std::sin(yaw), y.m[2][2] = std::cos(yaw);
+    z.m[0][0] = std::cos(roll), z.m[0][1] = std::sin(roll), z.m[1][0] = -std::sin(roll),
+    z.m[1][1] = std::cos(roll);
+    x.m[1][1] = std::cos(pitch), x.m[1][2] = std::sin(pitch), x.m[2][1] = -std::sin(pitch),
+    x.m[2][2] = std::cos(pitch);
+    y.m[0][0] = std::cos(yaw), y.m[0][2] = -std::sin(yaw), y.m[2][0] = std::sin(yaw),
+    y.m[2][2] = std::cos(yaw);
     return Mul(Mul(z, x), y);
 }
 Vec3 Point(const Mat4& m, Vec3 p)
@@ -75,7 +83,8 @@ Vec3 Point(const Mat4& m, Vec3 p)
 }
 Vec3 Dir(const Mat4& m, Vec3 p)
 {
-    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0], p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1],
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0],
+            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1],
             p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2]};
 }
 
@@ -98,7 +107,8 @@ Rgba Sample(const xcheck::Picture* t, float u, float v)
     float x = u * t->width - 0.5f, y = v * t->height - 0.5f;
     int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     float fx = x - x0, fy = y - y0;
-    auto px = [&](int xx, int yy) {
+    auto px = [&](int xx, int yy)
+    {
         xx = ((xx % t->width) + t->width) % t->width;
         yy = ((yy % t->height) + t->height) % t->height;
         const auto& c = t->At(xx, yy);
@@ -130,7 +140,8 @@ void Render(Image& img, std::vector<float>& depth, const Camera& cam, const std:
         {
             const auto& fc = m.faces[f];
             const xcheck::XMaterial& mat = m.materials[m.faceMaterials[f]];
-            const xcheck::Picture* tex = inst.overrideTexture ? inst.overrideTexture : inst.model->textures[m.faceMaterials[f]];
+            const xcheck::Picture* tex =
+                inst.overrideTexture ? inst.overrideTexture : inst.model->textures[m.faceMaterials[f]];
             Vec3 a = cp[fc[0]], b = cp[fc[1]], c = cp[fc[2]];
             if (a.z < 1 || b.z < 1 || c.z < 1) continue;
             float sx[3], sy[3], iz[3];
@@ -234,9 +245,11 @@ int main(int argc, char** argv)
         // Centre on the vertex mean, as the game's mesh cache does.
         double s[3] = {0, 0, 0};
         for (auto& p : m.mesh.positions)
-            for (int k = 0; k < 3; ++k) s[k] += p[k];
+            for (int k = 0; k < 3; ++k)
+                s[k] += p[k];
         for (auto& p : m.mesh.positions)
-            for (int k = 0; k < 3; ++k) p[k] -= static_cast<float>(s[k] / m.mesh.positions.size());
+            for (int k = 0; k < 3; ++k)
+                p[k] -= static_cast<float>(s[k] / m.mesh.positions.size());
         for (const auto& mat : m.mesh.materials)
             m.textures.push_back(pictures.count(mat.texture) ? &pictures[mat.texture] : nullptr);
         models[name] = std::move(m);
@@ -255,7 +268,8 @@ int main(int argc, char** argv)
         int n = board24[p], cap = std::max(7, 15 - std::abs(board24[23 - p]));
         for (int j = 0; j < std::abs(n); ++j)
         {
-            Vec3 pos = {geo::PointX(p), geo::kStackY + (j / cap) * h, geo::PointBaseZ(p) + (p < 12 ? 1 : -1) * (j % cap) * d};
+            Vec3 pos = {geo::PointX(p), geo::kStackY + (j / cap) * h,
+                        geo::PointBaseZ(p) + (p < 12 ? 1 : -1) * (j % cap) * d};
             scene.push_back({stone, Translation(pos), n > 0 ? white : black});
         }
     }
@@ -266,20 +280,28 @@ int main(int argc, char** argv)
     scene.push_back({stone, Translation({0, geo::kRaisedY, -geo::kRowZ}), black});
     scene.push_back({stone, Translation({0, geo::kRaisedY, geo::kRowZ}), white});
     // Highlight mark beside point 4's base.
-    scene.push_back({stone, Mul(Scaling(0.5f), Translation({geo::PointX(4), geo::kRaisedY - 0.25f * h, -geo::kRowZ - 0.7f * d})), white});
+    scene.push_back(
+        {stone,
+         Mul(Scaling(0.5f), Translation({geo::PointX(4), geo::kRaisedY - 0.25f * h, -geo::kRowZ - 0.7f * d})),
+         white});
     const float pi = 3.14159265f;
-    const float faceYpr[7][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, pi / 2}, {0, -pi / 2, 0}, {0, 0, pi}, {0, 0, -pi / 2}, {0, pi / 2, 0}};
+    const float faceYpr[7][3] = {{0, 0, 0},  {0, 0, 0},       {0, 0, pi / 2}, {0, -pi / 2, 0},
+                                 {0, 0, pi}, {0, 0, -pi / 2}, {0, pi / 2, 0}};
     auto face = [&](int v) { return YawPitchRoll(faceYpr[v][0], faceYpr[v][1], faceYpr[v][2]); };
     scene.push_back({die, Mul(Mul(face(3), YawPitchRoll(0.4f, 0, 0)), Translation({60 + 4, geo::kDieY, 5}))});
-    scene.push_back({die, Mul(Mul(face(5), YawPitchRoll(-0.7f, 0, 0)), Translation({60 - 7, geo::kDieY, -6}))});
+    scene.push_back(
+        {die, Mul(Mul(face(5), YawPitchRoll(-0.7f, 0, 0)), Translation({60 - 7, geo::kDieY, -6}))});
     float r = 0;
-    for (auto& p : die->mesh.positions) r = std::max(r, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+    for (auto& p : die->mesh.positions)
+        r = std::max(r, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
     for (int j = 0; j < 2; ++j)
-        scene.push_back({die, Mul(Mul(Scaling(0.6f), face(j ? 5 : 3)), Translation({144.5f, geo::kRaisedY, 99 - j * r}))});
+        scene.push_back({die, Mul(Mul(Scaling(0.6f), face(j ? 5 : 3)),
+                                  Translation({144.5f, geo::kRaisedY, 99 - j * r}))});
     scene.push_back({cup, Translation({185, 12, -60})});
 
     float R = 0;
-    for (auto& p : board->mesh.positions) R = std::max(R, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+    for (auto& p : board->mesh.positions)
+        R = std::max(R, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
     std::printf("board radius %.3f, die radius %.3f\n", R, r);
 
     struct View

@@ -35,7 +35,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_files = new std::map<std::string, artgen::Bytes>;
-        for (artgen::ArtFile& f : artgen::GenerateAll()) (*s_files)[f.name] = std::move(f.data);
+        for (artgen::ArtFile& f : artgen::GenerateAll())
+            (*s_files)[f.name] = std::move(f.data);
     }
     static void TearDownTestSuite()
     {
@@ -66,16 +67,29 @@ protected:
 };
 std::map<std::string, artgen::Bytes>* ArtTest::s_files = nullptr;
 
-V3 Sub(V3 a, V3 b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-V3 Cross(V3 a, V3 b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
-float Dot(V3 a, V3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-float Len(V3 a) { return std::sqrt(Dot(a, a)); }
+V3 Sub(V3 a, V3 b)
+{
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+V3 Cross(V3 a, V3 b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+float Dot(V3 a, V3 b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+float Len(V3 a)
+{
+    return std::sqrt(Dot(a, a));
+}
 
 V3 Centroid(const xcheck::XMesh& m)
 {
     double s[3] = {0, 0, 0};
     for (const V3& p : m.positions)
-        for (int k = 0; k < 3; ++k) s[k] += p[k];
+        for (int k = 0; k < 3; ++k)
+            s[k] += p[k];
     const double n = static_cast<double>(m.positions.size());
     return {static_cast<float>(s[0] / n), static_cast<float>(s[1] / n), static_cast<float>(s[2] / n)};
 }
@@ -83,14 +97,16 @@ V3 BoxSize(const xcheck::XMesh& m)
 {
     V3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     for (const V3& p : m.positions)
-        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+        for (int k = 0; k < 3; ++k)
+            lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
     return Sub(hi, lo);
 }
 float Radius(const xcheck::XMesh& m)
 {
     V3 c = Centroid(m);
     float r = 0;
-    for (const V3& p : m.positions) r = std::max(r, Len(Sub(p, c)));
+    for (const V3& p : m.positions)
+        r = std::max(r, Len(Sub(p, c)));
     return r;
 }
 
@@ -107,7 +123,8 @@ Hit RayDown(const xcheck::XMesh& m, float x, float z)
     Hit best;
     for (size_t f = 0; f < m.faces.size(); ++f)
     {
-        const V3 &a = m.positions[m.faces[f][0]], &b = m.positions[m.faces[f][1]], &c = m.positions[m.faces[f][2]];
+        const V3 &a = m.positions[m.faces[f][0]], &b = m.positions[m.faces[f][1]],
+                 &c = m.positions[m.faces[f][2]];
         // Barycentric coordinates in the x-z plane.
         float det = (b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2]);
         if (std::fabs(det) < 1e-9f) continue;
@@ -133,13 +150,18 @@ std::array<float, 3> Texel(const xcheck::Picture& p, float u, float v)
     const auto& c = p.At(x, y);
     return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f};
 }
-float Luma(std::array<float, 3> c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; }
+float Luma(std::array<float, 3> c)
+{
+    return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+}
 
 // D3DX's RotationYawPitchRoll applied to a row vector: roll about z, then pitch about x, then yaw about y.
 V3 YawPitchRoll(V3 v, float yaw, float pitch, float roll)
 {
-    V3 a = {v[0] * std::cos(roll) - v[1] * std::sin(roll), v[0] * std::sin(roll) + v[1] * std::cos(roll), v[2]};
-    V3 b = {a[0], a[1] * std::cos(pitch) - a[2] * std::sin(pitch), a[1] * std::sin(pitch) + a[2] * std::cos(pitch)};
+    V3 a = {v[0] * std::cos(roll) - v[1] * std::sin(roll), v[0] * std::sin(roll) + v[1] * std::cos(roll),
+            v[2]};
+    V3 b = {a[0], a[1] * std::cos(pitch) - a[2] * std::sin(pitch),
+            a[1] * std::sin(pitch) + a[2] * std::cos(pitch)};
     return {b[0] * std::cos(yaw) + b[2] * std::sin(yaw), b[1], -b[0] * std::sin(yaw) + b[2] * std::cos(yaw)};
 }
 
@@ -147,7 +169,8 @@ TEST_F(ArtTest, EveryRunWritesTheSameBytes)
 {
     std::vector<artgen::ArtFile> again = artgen::GenerateAll();
     ASSERT_EQ(again.size(), s_files->size());
-    for (const artgen::ArtFile& f : again) EXPECT_TRUE(f.data == File(f.name)) << f.name << " differs between runs";
+    for (const artgen::ArtFile& f : again)
+        EXPECT_TRUE(f.data == File(f.name)) << f.name << " differs between runs";
 }
 
 TEST_F(ArtTest, ModelsAreWellFormedAndFaceOutwards)
@@ -158,19 +181,24 @@ TEST_F(ArtTest, ModelsAreWellFormedAndFaceOutwards)
         xcheck::XMesh m = Model(name);
         ASSERT_FALSE(m.faces.empty());
         ASSERT_EQ(m.normals.size(), m.positions.size());
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(m.frameMatrix[i], i % 5 == 0 ? 1.0f : 0.0f);
-        for (const V3& n : m.normals) EXPECT_NEAR(Len(n), 1.0f, 1e-3f);
-        for (const auto& uv : m.uvs) EXPECT_TRUE(std::isfinite(uv[0]) && std::isfinite(uv[1]));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(m.frameMatrix[i], i % 5 == 0 ? 1.0f : 0.0f);
+        for (const V3& n : m.normals)
+            EXPECT_NEAR(Len(n), 1.0f, 1e-3f);
+        for (const auto& uv : m.uvs)
+            EXPECT_TRUE(std::isfinite(uv[0]) && std::isfinite(uv[1]));
         size_t inward = 0;
         for (const auto& f : m.faces)
         {
             // The game culls counter-clockwise faces: (b - a) x (c - a) must point outward, the way the
             // vertex normals point.
-            V3 n = Cross(Sub(m.positions[f[1]], m.positions[f[0]]), Sub(m.positions[f[2]], m.positions[f[0]]));
+            V3 n =
+                Cross(Sub(m.positions[f[1]], m.positions[f[0]]), Sub(m.positions[f[2]], m.positions[f[0]]));
             ASSERT_GT(Len(n), 1e-7f) << "degenerate triangle";
             V3 vn = {0, 0, 0};
             for (std::uint32_t i : f)
-                for (int k = 0; k < 3; ++k) vn[k] += m.normals[i][k];
+                for (int k = 0; k < 3; ++k)
+                    vn[k] += m.normals[i][k];
             if (Dot(n, vn) <= 0) ++inward;
         }
         EXPECT_EQ(inward, 0u);
@@ -192,8 +220,10 @@ TEST_F(ArtTest, BoardStoneAndDieAreCentredOnTheirVertexMean)
         xcheck::XMesh m = Model(name);
         V3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
         for (const V3& p : m.positions)
-            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(lo[k] + hi[k], 0, 1e-3f) << name << " box axis " << k;
+            for (int k = 0; k < 3; ++k)
+                lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(lo[k] + hi[k], 0, 1e-3f) << name << " box axis " << k;
         V3 c = Centroid(m);
         EXPECT_NEAR(c[0], 0, 1e-3f) << name;
         EXPECT_NEAR(c[1], 0, 1e-3f) << name;
@@ -221,7 +251,13 @@ protected:
     // Every sample of a footprint of this radius around (x, z) rests on a surface at height y.
     void ExpectRestsAt(float x, float z, float radius, float y, const char* what)
     {
-        for (auto [dx, dz] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {-1.f, 0.f}, {0.f, 1.f}, {0.f, -1.f}, {.7f, .7f}, {-.7f, -.7f}})
+        for (auto [dx, dz] : {std::pair{0.f, 0.f},
+                              {1.f, 0.f},
+                              {-1.f, 0.f},
+                              {0.f, 1.f},
+                              {0.f, -1.f},
+                              {.7f, .7f},
+                              {-.7f, -.7f}})
         {
             Hit h = RayDown(board, x + dx * radius, z + dz * radius);
             ASSERT_TRUE(h.found) << what << " at " << x << "," << z;
@@ -240,12 +276,14 @@ TEST_F(BoardTest, StonesRestOnTheFieldAlongEveryPointAndTray)
     const float r = sizes.stoneD / 2 * 0.97f;
     for (int p = 0; p < 24; ++p)
         for (int j = 0; j < 15; ++j)
-            ExpectRestsAt(PointX(p), (p < 12 ? -kRowZ : kRowZ) + (p < 12 ? 1 : -1) * j * sizes.stoneD, r, sizes.surface,
-                          "point stone");
+            ExpectRestsAt(PointX(p), (p < 12 ? -kRowZ : kRowZ) + (p < 12 ? 1 : -1) * j * sizes.stoneD, r,
+                          sizes.surface, "point stone");
     for (int j = 0; j < 15; ++j)
     {
-        ExpectRestsAt(kRightX + 1.5f * kColumn, -kRowZ + j * sizes.stoneD, r, sizes.surface, "white tray stone");
-        ExpectRestsAt(kLeftX - 1.34f * kColumn, kRowZ - j * sizes.stoneD, r, sizes.surface, "black tray stone");
+        ExpectRestsAt(kRightX + 1.5f * kColumn, -kRowZ + j * sizes.stoneD, r, sizes.surface,
+                      "white tray stone");
+        ExpectRestsAt(kLeftX - 1.34f * kColumn, kRowZ - j * sizes.stoneD, r, sizes.surface,
+                      "black tray stone");
     }
 }
 
@@ -264,13 +302,15 @@ TEST_F(BoardTest, BarStonesMarksAndDiceRestOnTheirSurfaces)
     {
         const float z = p < 12 ? -kRowZ - 0.7f * sizes.stoneD : kRowZ + 0.7f * sizes.stoneD;
         for (float dx : {-0.45f, 0.f, 0.45f})
-            EXPECT_LE(RayDown(board, PointX(p) + dx * sizes.stoneD, z).y, markBottom + 1e-3f) << "mark of point " << p;
+            EXPECT_LE(RayDown(board, PointX(p) + dx * sizes.stoneD, z).y, markBottom + 1e-3f)
+                << "mark of point " << p;
     }
     // Thrown dice: centre 4.5, anywhere within 15 of (+-60, 0); they rest where the stones do.
     EXPECT_NEAR(kDieY - sizes.dieE / 2, sizes.surface, 1e-3f);
     for (float ox : {-60.f, 60.f})
         for (float dx : {-15.f, 0.f, 15.f})
-            for (float dz : {-15.f, 0.f, 15.f}) ExpectRestsAt(ox + dx, dz, sizes.dieE * 0.7f, sizes.surface, "thrown die");
+            for (float dz : {-15.f, 0.f, 15.f})
+                ExpectRestsAt(ox + dx, dz, sizes.dieE * 0.7f, sizes.surface, "thrown die");
     // Small dice (scale 0.6, centre 8.5) beside the board never sink into it.
     const float smallBottom = kRaisedY - 0.6f * sizes.dieE / 2;
     for (float x : {144.5f, -141.5f})
@@ -284,7 +324,8 @@ TEST_F(BoardTest, BarStonesMarksAndDiceRestOnTheirSurfaces)
 
 TEST_F(BoardTest, PaintedPointsLieInTheirColumnsAndAlternate)
 {
-    xcheck::Picture field = Picture(board.materials[board.faceMaterials[RayDown(board, PointX(0), -60).face]].texture);
+    xcheck::Picture field =
+        Picture(board.materials[board.faceMaterials[RayDown(board, PointX(0), -60).face]].texture);
     float previous = -1;
     for (int p = 0; p < 24; ++p)
     {
@@ -296,7 +337,8 @@ TEST_F(BoardTest, PaintedPointsLieInTheirColumnsAndAlternate)
             EXPECT_LT(Luma(Texel(field, h.u, h.v)), 0.35f) << "no paint on the point's column";
         }
         // Between two columns the light wood shows (towards the middle of the point's half).
-        const float inward = PointX(p) < 0 ? (PointX(p) < -61.65f ? 1.f : -1.f) : (PointX(p) < 62.05f ? 1.f : -1.f);
+        const float inward =
+            PointX(p) < 0 ? (PointX(p) < -61.65f ? 1.f : -1.f) : (PointX(p) < 62.05f ? 1.f : -1.f);
         Hit gap = RayDown(board, PointX(p) + inward * kColumn / 2, zMid);
         EXPECT_GT(Luma(Texel(field, gap.u, gap.v)), 0.45f) << "paint between the columns";
         // Neighbouring points along a row differ in colour (red against black): compare redness.
@@ -327,7 +369,8 @@ TEST_F(ArtTest, EachDieValueLooksUpAfterItsFaceTurn)
     EXPECT_LT(Radius(die), 15.0f);
     ASSERT_EQ(die.materials.size(), 1u);
     xcheck::Picture atlas = Picture(die.materials[0].texture);
-    const float faceTable[7][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, kPi / 2}, {0, -kPi / 2, 0}, {0, 0, kPi}, {0, 0, -kPi / 2}, {0, kPi / 2, 0}};
+    const float faceTable[7][3] = {{0, 0, 0},   {0, 0, 0},        {0, 0, kPi / 2}, {0, -kPi / 2, 0},
+                                   {0, 0, kPi}, {0, 0, -kPi / 2}, {0, kPi / 2, 0}};
     for (int value = 1; value <= 6; ++value)
     {
         SCOPED_TRACE(value);
@@ -338,7 +381,8 @@ TEST_F(ArtTest, EachDieValueLooksUpAfterItsFaceTurn)
         {
             V3 p[3];
             for (int k = 0; k < 3; ++k)
-                p[k] = YawPitchRoll(die.positions[f[k]], faceTable[value][0], faceTable[value][1], faceTable[value][2]);
+                p[k] = YawPitchRoll(die.positions[f[k]], faceTable[value][0], faceTable[value][1],
+                                    faceTable[value][2]);
             V3 n = Cross(Sub(p[1], p[0]), Sub(p[2], p[0]));
             if (n[1] / Len(n) < 0.9999f) continue;
             ++upFaces;
@@ -353,7 +397,8 @@ TEST_F(ArtTest, EachDieValueLooksUpAfterItsFaceTurn)
         const int x0 = static_cast<int>(u0 * atlas.width), x1 = static_cast<int>(u1 * atlas.width);
         const int y0 = static_cast<int>(v0 * atlas.height), y1 = static_cast<int>(v1 * atlas.height);
         std::vector<int> seen(static_cast<size_t>(atlas.width) * atlas.height, 0);
-        auto dark = [&](int x, int y) {
+        auto dark = [&](int x, int y)
+        {
             const auto& c = atlas.At(x, y);
             return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2] < 0.45f * 255;
         };
@@ -370,7 +415,8 @@ TEST_F(ArtTest, EachDieValueLooksUpAfterItsFaceTurn)
                     auto [cx, cy] = stack.back();
                     stack.pop_back();
                     for (auto [nx, ny] : {std::pair{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}})
-                        if (nx >= x0 && nx < x1 && ny >= y0 && ny < y1 && !seen[ny * atlas.width + nx] && dark(nx, ny))
+                        if (nx >= x0 && nx < x1 && ny >= y0 && ny < y1 && !seen[ny * atlas.width + nx] &&
+                            dark(nx, ny))
                         {
                             seen[ny * atlas.width + nx] = 1;
                             stack.push_back({nx, ny});
@@ -395,10 +441,12 @@ TEST_F(ArtTest, PicturesHaveTheirFormatsAndSizes)
             if (c[0] > 180 && c[1] > 120 && c[2] < 140) ++gold;
         }
     EXPECT_GT(gold, 2000);
-    for (const char* name : {"S1-L.tga", "S1-D.tga", "kubik-mod-b.tga", "doska1-pole.tga", "doska1-rama.tga", "stakan.tga"})
+    for (const char* name :
+         {"S1-L.tga", "S1-D.tga", "kubik-mod-b.tga", "doska1-pole.tga", "doska1-rama.tga", "stakan.tga"})
     {
         xcheck::Picture p = Picture(name);
-        EXPECT_TRUE((p.width & (p.width - 1)) == 0 && (p.height & (p.height - 1)) == 0) << name << " is not a power of two";
+        EXPECT_TRUE((p.width & (p.width - 1)) == 0 && (p.height & (p.height - 1)) == 0)
+            << name << " is not a power of two";
     }
     // The two stone textures must tell the sides apart.
     xcheck::Picture light = Picture("S1-L.tga"), darkStone = Picture("S1-D.tga");
@@ -409,9 +457,11 @@ TEST_F(ArtTest, MarbleTilesSeamlessly)
 {
     xcheck::Picture m = Picture("Mramor.bmp");
     ASSERT_GT(m.width, 16);
-    auto diff = [&](int xa, int ya, int xb, int yb) {
+    auto diff = [&](int xa, int ya, int xb, int yb)
+    {
         float s = 0;
-        for (int k = 0; k < 3; ++k) s += std::fabs(static_cast<float>(m.At(xa, ya)[k]) - m.At(xb, yb)[k]);
+        for (int k = 0; k < 3; ++k)
+            s += std::fabs(static_cast<float>(m.At(xa, ya)[k]) - m.At(xb, yb)[k]);
         return s;
     };
     // The step across the tile's seam is no larger than a typical step between neighbours inside it.
@@ -443,8 +493,9 @@ TEST_F(ArtTest, DefaultThemeNamesTheDefaultModelSet)
         lines.push_back(line);
         at = nl == std::string::npos ? text.size() : nl + 1;
     }
-    const std::vector<std::string> expected = {"Qel Orvane Interface Theme", "BOARD=doska1.brd", "STONE=S1.x",
-                                               "WHITE_TEX=S1-L.tga", "BLACK_TEX=S1-D.tga", "DICE=kubik-mod-b.X"};
+    const std::vector<std::string> expected = {
+        "Qel Orvane Interface Theme", "BOARD=doska1.brd",   "STONE=S1.x",
+        "WHITE_TEX=S1-L.tga",         "BLACK_TEX=S1-D.tga", "DICE=kubik-mod-b.X"};
     EXPECT_EQ(lines, expected);
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_FALSE(File(lines[i].substr(lines[i].find('=') + 1)).empty()) << lines[i];

@@ -59,8 +59,9 @@ public:
             return {Token::String, m_text.substr(p + 1, q - p - 1), line};
         }
         size_t q = p;
-        while (q < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[q])) || m_text[q] == '_' ||
-                                     m_text[q] == '.' || m_text[q] == '-' || m_text[q] == '+'))
+        while (q < m_text.size() &&
+               (std::isalnum(static_cast<unsigned char>(m_text[q])) || m_text[q] == '_' || m_text[q] == '.' ||
+                m_text[q] == '-' || m_text[q] == '+'))
             ++q;
         if (q == p) Fail(std::string("unexpected character '") + c + "'");
         m_after = q;
@@ -69,7 +70,8 @@ public:
     void Expect(const char* punct)
     {
         Token t = Next();
-        if (t.kind != Token::Punct || t.text != punct) Fail(std::string("expected '") + punct + "', got '" + t.text + "'");
+        if (t.kind != Token::Punct || t.text != punct)
+            Fail(std::string("expected '") + punct + "', got '" + t.text + "'");
     }
     std::string Word()
     {
@@ -152,7 +154,8 @@ void Material(Reader& r, XMesh* mesh)
     m.power = r.Float(), r.Expect(";");
     for (int k = 0; k < 2; ++k) // specular, emissive
     {
-        for (int c = 0; c < 3; ++c) r.Float(), r.Expect(";");
+        for (int c = 0; c < 3; ++c)
+            r.Float(), r.Expect(";");
         r.Expect(";");
     }
     if (r.Peek().kind == Token::Word)
@@ -236,7 +239,8 @@ void MeshBlock(Reader& r, XMesh* mesh)
         r.Expect("}");
     }
     r.Expect("}");
-    if (!haveNormals || !haveUv || !haveMaterials) r.Fail("mesh lacks normals, texture coordinates or materials");
+    if (!haveNormals || !haveUv || !haveMaterials)
+        r.Fail("mesh lacks normals, texture coordinates or materials");
 }
 } // namespace
 
@@ -274,8 +278,14 @@ std::string ParseX(const std::string& text, XMesh* mesh)
 
 namespace
 {
-unsigned U16(const std::vector<std::uint8_t>& d, size_t at) { return d[at] | (d[at + 1] << 8); }
-std::uint32_t U32(const std::vector<std::uint8_t>& d, size_t at) { return U16(d, at) | (U16(d, at + 2) << 16); }
+unsigned U16(const std::vector<std::uint8_t>& d, size_t at)
+{
+    return d[at] | (d[at + 1] << 8);
+}
+std::uint32_t U32(const std::vector<std::uint8_t>& d, size_t at)
+{
+    return U16(d, at) | (U16(d, at + 2) << 16);
+}
 } // namespace
 
 std::string ReadTga(const std::vector<std::uint8_t>& d, Picture* p)
@@ -285,7 +295,8 @@ std::string ReadTga(const std::vector<std::uint8_t>& d, Picture* p)
     const int w = static_cast<int>(U16(d, 12)), h = static_cast<int>(U16(d, 14)), bpp = d[16];
     if (bpp != 24 && bpp != 32) return "TGA depth not 24 or 32";
     const size_t bytes = static_cast<size_t>(bpp / 8), start = 18 + d[0];
-    if (w <= 0 || h <= 0 || d.size() != start + static_cast<size_t>(w) * h * bytes) return "TGA size mismatch";
+    if (w <= 0 || h <= 0 || d.size() != start + static_cast<size_t>(w) * h * bytes)
+        return "TGA size mismatch";
     const bool topDown = (d[17] & 0x20) != 0;
     p->width = w, p->height = h;
     p->rgb.assign(static_cast<size_t>(w) * h, {});
@@ -323,7 +334,8 @@ std::string ReadBmp(const std::vector<std::uint8_t>& d, Picture* p)
 std::string ReadPicture(const std::string& name, const std::vector<std::uint8_t>& data, Picture* picture)
 {
     std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".tga") == 0) return ReadTga(data, picture);
     return ReadBmp(data, picture);
 }

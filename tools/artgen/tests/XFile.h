@@ -33,7 +33,10 @@ struct Picture
 {
     int width = 0, height = 0;
     std::vector<std::array<std::uint8_t, 3>> rgb; // row 0 at the top
-    const std::array<std::uint8_t, 3>& At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+    const std::array<std::uint8_t, 3>& At(int x, int y) const
+    {
+        return rgb[static_cast<size_t>(y) * width + x];
+    }
 };
 
 std::string ReadTga(const std::vector<std::uint8_t>& data, Picture* picture);
