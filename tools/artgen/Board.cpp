@@ -287,45 +287,49 @@ Image PaintField()
     const Rgba early = Rgb(226, 190, 132), late = Rgb(176, 128, 74);
     const Rgba red = Rgb(132, 24, 20), black = Rgb(34, 24, 20), gold = Rgb(214, 170, 84);
     const float tipDepth = kFieldZ - kPointTipZ;
-    for (int py = 0; py < kFieldTexH; ++py)
-        for (int px = 0; px < kFieldTexW; ++px)
+    ForEachRow(
+        kFieldTexH,
+        [&](int py)
         {
-            const bool left = px < kFieldTexW / 2;
-            const float x0 = left ? kFieldLeft0 : kFieldRight0, x1 = left ? kFieldLeft1 : kFieldRight1;
-            const float fx = (px % (kFieldTexW / 2) + 0.5f) / (kFieldTexW / 2);
-            const float x = x0 + (x1 - x0) * fx, z = kFieldZ - 2 * kFieldZ * (py + 0.5f) / kFieldTexH;
-            const float unit = (x1 - x0) / (kFieldTexW / 2); // board units per pixel
-            // Planks run along z.
-            float g = grain.At(z + (left ? 0 : 400), x * 1.0f + (left ? 0 : 500), 5.5f);
-            Rgba c = Mix(early, late, g);
-
-            // The point whose column holds x, in the row on this side of the middle.
-            const int col = std::clamp(static_cast<int>(std::floor((x - x0) / kColumnWidth)), 0, 5);
-            const int p = z < 0 ? (left ? col : 6 + col) : (left ? 23 - col : 17 - col);
-            const float cx = PointX(p);
-            const float along = kFieldZ - std::fabs(z); // from the base towards the tip
-            const float halfBase = kPointBase / 2;
-            if (along < tipDepth + 1)
+            for (int px = 0; px < kFieldTexW; ++px)
             {
-                const float halfWidth = halfBase * (1 - along / tipDepth);
-                const float slope = halfBase / tipDepth;
-                // Signed distance to the triangle's slanted sides (inside negative), then to its tip.
-                float d = (std::fabs(x - cx) - halfWidth) / std::sqrt(1 + slope * slope);
-                d = std::max(d, along - tipDepth);
-                const Rgba paint = p % 2 == 0 ? red : black;
-                float n = paintNoise.Fractal(x * 0.3f, z * 0.3f, 3);
-                Rgba fill = Scale(paint, 0.85f + 0.3f * n + 0.25f * (0.5f - g));
-                float cover = std::clamp(0.5f - d / unit, 0.0f, 1.0f);
-                c = Mix(c, fill, cover);
-                // A thin gold line just inside the edge.
-                float line = std::clamp(1.0f - std::fabs(d + 0.55f) / 0.28f, 0.0f, 1.0f);
-                c = Mix(c, gold, 0.9f * line);
+                const bool left = px < kFieldTexW / 2;
+                const float x0 = left ? kFieldLeft0 : kFieldRight0, x1 = left ? kFieldLeft1 : kFieldRight1;
+                const float fx = (px % (kFieldTexW / 2) + 0.5f) / (kFieldTexW / 2);
+                const float x = x0 + (x1 - x0) * fx, z = kFieldZ - 2 * kFieldZ * (py + 0.5f) / kFieldTexH;
+                const float unit = (x1 - x0) / (kFieldTexW / 2); // board units per pixel
+                // Planks run along z.
+                float g = grain.At(z + (left ? 0 : 400), x * 1.0f + (left ? 0 : 500), 5.5f);
+                Rgba c = Mix(early, late, g);
+
+                // The point whose column holds x, in the row on this side of the middle.
+                const int col = std::clamp(static_cast<int>(std::floor((x - x0) / kColumnWidth)), 0, 5);
+                const int p = z < 0 ? (left ? col : 6 + col) : (left ? 23 - col : 17 - col);
+                const float cx = PointX(p);
+                const float along = kFieldZ - std::fabs(z); // from the base towards the tip
+                const float halfBase = kPointBase / 2;
+                if (along < tipDepth + 1)
+                {
+                    const float halfWidth = halfBase * (1 - along / tipDepth);
+                    const float slope = halfBase / tipDepth;
+                    // Signed distance to the triangle's slanted sides (inside negative), then to its tip.
+                    float d = (std::fabs(x - cx) - halfWidth) / std::sqrt(1 + slope * slope);
+                    d = std::max(d, along - tipDepth);
+                    const Rgba paint = p % 2 == 0 ? red : black;
+                    float n = paintNoise.Fractal(x * 0.3f, z * 0.3f, 3);
+                    Rgba fill = Scale(paint, 0.85f + 0.3f * n + 0.25f * (0.5f - g));
+                    float cover = std::clamp(0.5f - d / unit, 0.0f, 1.0f);
+                    c = Mix(c, fill, cover);
+                    // A thin gold line just inside the edge.
+                    float line = std::clamp(1.0f - std::fabs(d + 0.55f) / 0.28f, 0.0f, 1.0f);
+                    c = Mix(c, gold, 0.9f * line);
+                }
+                // Shade near the walls, as if the rails shadow the field.
+                float edge = std::min({x - x0, x1 - x, kFieldZ - std::fabs(z)});
+                c = Scale(c, 1.0f - 0.28f * std::exp(-edge / 1.8f));
+                img.At(px, py) = c;
             }
-            // Shade near the walls, as if the rails shadow the field.
-            float edge = std::min({x - x0, x1 - x, kFieldZ - std::fabs(z)});
-            c = Scale(c, 1.0f - 0.28f * std::exp(-edge / 1.8f));
-            img.At(px, py) = c;
-        }
+        });
     return img;
 }
 } // namespace

@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace artgen
 {
@@ -47,6 +49,24 @@ void Image::FillRoundRect(float x0, float y0, float x1, float y1, float radius, 
                       radius;
             Blend(x, y, c, std::clamp(0.5f - d, 0.0f, 1.0f));
         }
+}
+
+void ForEachRow(int height, const std::function<void(int)>& paintRow)
+{
+    // The build runs the generator beside other jobs: a few threads are enough.
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::atomic<int> next{0};
+    auto work = [&]
+    {
+        for (int y; (y = next.fetch_add(1)) < height;)
+            paintRow(y);
+    };
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
 }
 
 std::uint8_t Image::Byte(float v)

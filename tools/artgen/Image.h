@@ -2,6 +2,7 @@
 // Pictures as the generator paints them (linear float RGBA, row 0 at the top) and the writers of the
 // file formats the game reads: TGA (uncompressed, bottom-up), BMP (24-bit, bottom-up) and PNG.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ private:
     int m_nHeight = 0;
     std::vector<Rgba> m_pixels;
 };
+
+// Calls paintRow(y) for every row 0..height-1, spread over a few threads. Rows must not depend on each
+// other, so the result is the same whatever the split.
+void ForEachRow(int height, const std::function<void(int)>& paintRow);
 
 // Uncompressed true-colour TGA, bottom-left origin; 32 bits with an 8-bit alpha when withAlpha is set.
 Bytes EncodeTga(const Image& image, bool withAlpha = false);

@@ -19,22 +19,26 @@ Image PaintMarble(int size)
     Image img(size, size);
     ValueNoise turb(7171, 4, 4), cloud(7272, 3, 3), fine(7373, 32, 32);
     const Rgba light = Rgb(226, 221, 210), dim = Rgb(196, 190, 178), vein = Rgb(138, 128, 118);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            float u = static_cast<float>(x) / size, v = static_cast<float>(y) / size;
-            float t = turb.Fractal(u * 4, v * 4, 4, 0.45f);
-            float cl = cloud.Fractal(u * 3, v * 3, 3);
-            // Bands at whole periods across the tile (2 along u, 1 along v), bent by the turbulence.
-            float band = std::sin(kTwoPi * (2 * u + v) + t * 7.0f);
-            float veinK = std::pow(1.0f - std::fabs(band), 7.0f);
-            float band2 = std::sin(kTwoPi * (u - 2 * v) + t * 6.0f + 1.3f);
-            float vein2 = std::pow(1.0f - std::fabs(band2), 16.0f);
-            Rgba c = Mix(light, dim, std::clamp(cl * 1.6f - 0.4f, 0.0f, 1.0f));
-            c = Scale(c, 0.97f + 0.06f * fine.At(u * 32, v * 32));
-            c = Mix(c, vein, 0.45f * veinK + 0.3f * vein2);
-            img.At(x, y) = c;
-        }
+    ForEachRow(size,
+               [&](int y)
+               {
+                   for (int x = 0; x < size; ++x)
+                   {
+                       float u = static_cast<float>(x) / size, v = static_cast<float>(y) / size;
+                       float t = turb.Fractal(u * 4, v * 4, 4, 0.45f);
+                       float cl = cloud.Fractal(u * 3, v * 3, 3);
+                       // Bands at whole periods across the tile (2 along u, 1 along v), bent by the
+                       // turbulence.
+                       float band = std::sin(kTwoPi * (2 * u + v) + t * 7.0f);
+                       float veinK = std::pow(1.0f - std::fabs(band), 7.0f);
+                       float band2 = std::sin(kTwoPi * (u - 2 * v) + t * 6.0f + 1.3f);
+                       float vein2 = std::pow(1.0f - std::fabs(band2), 16.0f);
+                       Rgba c = Mix(light, dim, std::clamp(cl * 1.6f - 0.4f, 0.0f, 1.0f));
+                       c = Scale(c, 0.97f + 0.06f * fine.At(u * 32, v * 32));
+                       c = Mix(c, vein, 0.45f * veinK + 0.3f * vein2);
+                       img.At(x, y) = c;
+                   }
+               });
     return img;
 }
 

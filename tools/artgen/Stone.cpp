@@ -136,43 +136,47 @@ Image PaintStone(const StoneLook& look)
     Image img(size, size);
     ValueNoise noise(look.seed), warp(look.seed + 7);
     const float R = geo::kStoneDiameter / 2;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            float u = (x + 0.5f) / size - 0.5f, v = 0.5f - (y + 0.5f) / size; // v: up is +z
-            float rho = std::hypot(u, v);
-            // Position on the stone's top in stone units (beyond the flat top: the rounded edge).
-            float r = rho <= kTopRho
-                          ? rho / kTopRho * kFlatRadius
-                          : kFlatRadius + (rho - kTopRho) / (kEdgeRho - kTopRho) * (R - kFlatRadius);
-            float px = rho > 0 ? u / rho * r : 0, pz = rho > 0 ? v / rho * r : 0;
+    ForEachRow(size,
+               [&](int y)
+               {
+                   for (int x = 0; x < size; ++x)
+                   {
+                       float u = (x + 0.5f) / size - 0.5f, v = 0.5f - (y + 0.5f) / size; // v: up is +z
+                       float rho = std::hypot(u, v);
+                       // Position on the stone's top in stone units (beyond the flat top: the rounded edge).
+                       float r = rho <= kTopRho ? rho / kTopRho * kFlatRadius
+                                                : kFlatRadius + (rho - kTopRho) / (kEdgeRho - kTopRho) *
+                                                                    (R - kFlatRadius);
+                       float px = rho > 0 ? u / rho * r : 0, pz = rho > 0 ? v / rho * r : 0;
 
-            float n = noise.Fractal(px * 0.35f, pz * 0.35f, 5);
-            Rgba c = Mix(look.base0, look.base1, std::clamp(n * 1.6f - 0.3f, 0.0f, 1.0f));
-            // Veins: thin bands along a warped direction.
-            float w = warp.Fractal(px * 0.16f + 3, pz * 0.16f, 3);
-            float band = std::fabs(std::sin((px * 0.45f + pz * 0.25f) + w * 6.0f));
-            c = Mix(c, look.vein, 0.4f * std::pow(1.0f - band, 4.0f));
+                       float n = noise.Fractal(px * 0.35f, pz * 0.35f, 5);
+                       Rgba c = Mix(look.base0, look.base1, std::clamp(n * 1.6f - 0.3f, 0.0f, 1.0f));
+                       // Veins: thin bands along a warped direction.
+                       float w = warp.Fractal(px * 0.16f + 3, pz * 0.16f, 3);
+                       float band = std::fabs(std::sin((px * 0.45f + pz * 0.25f) + w * 6.0f));
+                       c = Mix(c, look.vein, 0.4f * std::pow(1.0f - band, 4.0f));
 
-            // Two inlaid rings on the top, with a bright lip on the lit (upper-left) side of each groove.
-            auto ring = [&](float at, float width, float strength)
-            {
-                float d = std::fabs(r - at);
-                float k = std::clamp(1.0f - d / width, 0.0f, 1.0f);
-                c = Mix(c, look.inlay, strength * k * k);
-            };
-            ring(4.45f, 0.28f, 0.9f);
-            ring(2.2f, 0.16f, 0.7f);
+                       // Two inlaid rings on the top, with a bright lip on the lit (upper-left) side of each
+                       // groove.
+                       auto ring = [&](float at, float width, float strength)
+                       {
+                           float d = std::fabs(r - at);
+                           float k = std::clamp(1.0f - d / width, 0.0f, 1.0f);
+                           c = Mix(c, look.inlay, strength * k * k);
+                       };
+                       ring(4.45f, 0.28f, 0.9f);
+                       ring(2.2f, 0.16f, 0.7f);
 
-            // Gloss: a soft highlight towards the light, darker towards the rim.
-            float hx = px + 0.32f * R, hz = pz - 0.32f * R;
-            float gloss = 0.22f * std::exp(-(hx * hx + hz * hz) / (2.0f * 2.2f * 2.2f));
-            float rim = r > 4.9f ? 1.0f - 0.18f * std::min(1.0f, (r - 4.9f) / 1.6f) : 1.0f;
-            c = Scale(c, rim);
-            c = Mix(c, Rgba{1, 1, 1, 1}, gloss);
-            c.a = 1;
-            img.At(x, y) = c;
-        }
+                       // Gloss: a soft highlight towards the light, darker towards the rim.
+                       float hx = px + 0.32f * R, hz = pz - 0.32f * R;
+                       float gloss = 0.22f * std::exp(-(hx * hx + hz * hz) / (2.0f * 2.2f * 2.2f));
+                       float rim = r > 4.9f ? 1.0f - 0.18f * std::min(1.0f, (r - 4.9f) / 1.6f) : 1.0f;
+                       c = Scale(c, rim);
+                       c = Mix(c, Rgba{1, 1, 1, 1}, gloss);
+                       c.a = 1;
+                       img.At(x, y) = c;
+                   }
+               });
     return img;
 }
 } // namespace

@@ -24,18 +24,21 @@ Image PaintTileableWood(int width, int height, const WoodLook& look)
     const int warpPx = 4, warpPy = 8, fibrePx = 16, fibrePy = 256, tonePx = 2, tonePy = 4;
     ValueNoise warp(look.seed, warpPx, warpPy), fibre(look.seed + 1, fibrePx, fibrePy),
         tone(look.seed + 2, tonePx, tonePy);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            float u = static_cast<float>(x) / width, v = static_cast<float>(y) / height;
-            float w = warp.Fractal(u * warpPx, v * warpPy, 3);
-            float phase = kTwoPi * (v * look.rings) + w * 5.0f;
-            float g = GrainShape(phase);
-            float f = fibre.Fractal(u * fibrePx, v * fibrePy, 2);
-            float t = tone.Fractal(u * tonePx, v * tonePy, 2);
-            float k = std::clamp(0.55f * g + 0.35f * f + 0.3f * t - 0.12f, 0.0f, 1.0f);
-            img.At(x, y) = Mix(look.early, look.late, k);
-        }
+    ForEachRow(height,
+               [&](int y)
+               {
+                   for (int x = 0; x < width; ++x)
+                   {
+                       float u = static_cast<float>(x) / width, v = static_cast<float>(y) / height;
+                       float w = warp.Fractal(u * warpPx, v * warpPy, 3);
+                       float phase = kTwoPi * (v * look.rings) + w * 5.0f;
+                       float g = GrainShape(phase);
+                       float f = fibre.Fractal(u * fibrePx, v * fibrePy, 2);
+                       float t = tone.Fractal(u * tonePx, v * tonePy, 2);
+                       float k = std::clamp(0.55f * g + 0.35f * f + 0.3f * t - 0.12f, 0.0f, 1.0f);
+                       img.At(x, y) = Mix(look.early, look.late, k);
+                   }
+               });
     return img;
 }
 
