@@ -19,7 +19,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
             if (nID < e.nID || nID > e.nLastID) continue;
             if (bUpdate)
             {
-                if (!e.pfnUpdate) continue;
+                if (!e.pfnCallUpdate) continue;
                 if (pHandlerInfo)
                 {
                     pHandlerInfo->pTarget = this;
@@ -29,20 +29,17 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
                 auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
                 if (!pCmdUI) return FALSE;
                 pCmdUI->m_bContinueRouting = FALSE;
-                (this->*e.pfnUpdate)(pCmdUI);
+                e.pfnCallUpdate(this, e.update, pCmdUI);
                 return !pCmdUI->m_bContinueRouting;
             }
-            if (!e.pfnCmd && !e.pfnCmdId) continue;
+            if (!e.pfnCallCmd) continue;
             if (pHandlerInfo)
             {
                 pHandlerInfo->pTarget = this;
                 pHandlerInfo->nID = nID;
                 return TRUE;
             }
-            if (e.pfnCmd)
-                (this->*e.pfnCmd)();
-            else
-                (this->*e.pfnCmdId)(nID);
+            e.pfnCallCmd(this, e.cmd, nID);
             return TRUE;
         }
     }

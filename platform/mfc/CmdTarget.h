@@ -25,6 +25,8 @@
 // the id with a handler of the asked kind wins.
 #include "platform/mfc/AfxRes.h"
 
+#include <array>
+#include <bit>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,17 +34,17 @@
 class CCmdTarget;
 class CCmdUI;
 
-using AFX_PMSG = void (CCmdTarget::*)();
-using AFX_PMSG_ID = void (CCmdTarget::*)(UINT);
-using AFX_PMSG_UI = void (CCmdTarget::*)(CCmdUI*);
-
+// A handler is kept with a small function that calls it on the derived object it belongs to, so a handler
+// of a class with several bases (a dialog that is also a Qt widget) is called on the right address.
 struct AFX_MSGMAP_ENTRY
 {
+    using Storage = std::array<unsigned char, sizeof(void (CCmdTarget::*)())>;
     UINT nID;
-    UINT nLastID;          // == nID for a single command
-    AFX_PMSG pfnCmd;       // command handler without arguments, or null
-    AFX_PMSG_ID pfnCmdId;  // command handler taking the id (ranges), or null
-    AFX_PMSG_UI pfnUpdate; // update handler, or null
+    UINT nLastID; // == nID for a single command
+    Storage cmd{};
+    Storage update{};
+    void (*pfnCallCmd)(CCmdTarget*, const Storage&, UINT nID) = nullptr;          // null: no command handler
+    void (*pfnCallUpdate)(CCmdTarget*, const Storage&, CCmdUI* pCmdUI) = nullptr; // null: no update handler
 };
 
 struct AFX_MSGMAP
@@ -58,33 +60,64 @@ struct AFX_CMDHANDLERINFO
     UINT nID = 0;
 };
 
+namespace afx_detail
+{
+using Storage = AFX_MSGMAP_ENTRY::Storage;
+
+template <class F> Storage Store(F pfn)
+{
+    static_assert(sizeof(F) == sizeof(Storage), "a member function pointer of an unusual size");
+    return std::bit_cast<Storage>(pfn);
+}
+
+template <class T> void CallCmd(CCmdTarget* p, const Storage& s, UINT)
+{
+    (static_cast<T*>(p)->*std::bit_cast<void (T::*)()>(s))();
+}
+
+template <class T> void CallCmdId(CCmdTarget* p, const Storage& s, UINT nID)
+{
+    (static_cast<T*>(p)->*std::bit_cast<void (T::*)(UINT)>(s))(nID);
+}
+
+template <class T> void CallUpdate(CCmdTarget* p, const Storage& s, CCmdUI* pCmdUI)
+{
+    (static_cast<T*>(p)->*std::bit_cast<void (T::*)(CCmdUI*)>(s))(pCmdUI);
+}
+} // namespace afx_detail
+
 template <class T> AFX_MSGMAP_ENTRY ON_COMMAND(UINT nID, void (T::*pfn)())
 {
-    return {nID, nID, static_cast<AFX_PMSG>(pfn), nullptr, nullptr};
+    return {nID, nID, afx_detail::Store(pfn), {}, &afx_detail::CallCmd<T>, nullptr};
 }
 
 template <class T> AFX_MSGMAP_ENTRY ON_UPDATE_COMMAND_UI(UINT nID, void (T::*pfn)(CCmdUI*))
 {
-    return {nID, nID, nullptr, nullptr, static_cast<AFX_PMSG_UI>(pfn)};
+    return {nID, nID, {}, afx_detail::Store(pfn), nullptr, &afx_detail::CallUpdate<T>};
 }
 
 template <class T>
 AFX_MSGMAP_ENTRY ON_COMMAND_UPDATE(UINT nID, void (T::*pfnCmd)(), void (T::*pfnUpdate)(CCmdUI*))
 {
-    return {nID, nID, static_cast<AFX_PMSG>(pfnCmd), nullptr, static_cast<AFX_PMSG_UI>(pfnUpdate)};
+    return {nID,
+            nID,
+            afx_detail::Store(pfnCmd),
+            afx_detail::Store(pfnUpdate),
+            &afx_detail::CallCmd<T>,
+            &afx_detail::CallUpdate<T>};
 }
 
 // One handler for the ids nFirst..nLast inclusive; it receives the id.
 template <class T> AFX_MSGMAP_ENTRY ON_COMMAND_RANGE(UINT nFirst, UINT nLast, void (T::*pfn)(UINT))
 {
-    return {nFirst, nLast, nullptr, static_cast<AFX_PMSG_ID>(pfn), nullptr};
+    return {nFirst, nLast, afx_detail::Store(pfn), {}, &afx_detail::CallCmdId<T>, nullptr};
 }
 
 // One update handler for the ids nFirst..nLast inclusive; the id is CCmdUI::m_nID.
 template <class T>
 AFX_MSGMAP_ENTRY ON_UPDATE_COMMAND_UI_RANGE(UINT nFirst, UINT nLast, void (T::*pfn)(CCmdUI*))
 {
-    return {nFirst, nLast, nullptr, nullptr, static_cast<AFX_PMSG_UI>(pfn)};
+    return {nFirst, nLast, {}, afx_detail::Store(pfn), nullptr, &afx_detail::CallUpdate<T>};
 }
 
 class CCmdTarget

@@ -1,0 +1,44 @@
+#pragma once
+// One QApplication for the whole test program, with the Qt implementations of the framework installed.
+#include "platform/mfc/win/QtFramework.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class QtEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "mfcwin_tests";
+        static char* argv[] = {name, nullptr};
+        m_app = new QApplication(argc, argv);
+        AfxInstallQt();
+    }
+    void TearDown() override
+    {
+        AfxUninstallQt();
+        delete m_app;
+        m_app = nullptr;
+    }
+
+private:
+    QApplication* m_app = nullptr;
+};
+
+// Runs the event loop until done() holds; false when it did not within the generous limit.
+inline bool ProcessUntil(const std::function<bool()>& done, int limitMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done())
+    {
+        if (t.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}

@@ -1,0 +1,686 @@
+#include "platform/mfc/win/Dialog.h"
+
+#include "platform/mfc/MsgBox.h"
+#include "platform/mfc/win/UpDown.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyledItemDelegate>
+
+#include <cctype>
+#include <charconv>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace
+{
+QString Q(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+AfxDialogHook& DialogHook()
+{
+    static AfxDialogHook hook;
+    return hook;
+}
+
+// "&&" shows one ampersand, "&x" shows x: a static's text without its mnemonic marks.
+QString StripPrefix(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// An edit that takes digits only from the keyboard; pasted text still gets in, as on the platform, and is
+// judged by the validation.
+class CDigitsOnlyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+        {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            const bool command =
+                key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+            if (!command && text.size() == 1 && text[0].isPrint() && !text[0].isDigit()) return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Draws a list line's tab-separated fields at the list's tab stops.
+class CTabStopDelegate : public QStyledItemDelegate
+{
+public:
+    CTabStopDelegate(QObject* parent, int nDefaultPx) : QStyledItemDelegate(parent), m_nDefaultPx(nDefaultPx)
+    {
+    }
+    std::vector<int> m_stopsPx;
+    int m_nDefaultPx;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QStringList fields = opt.text.split('\t');
+        opt.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        painter->save();
+        painter->setPen(opt.palette.color((opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                               : QPalette::Text));
+        int x = opt.rect.left() + 2;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+        {
+            if (i > 0)
+            {
+                // The next stop right of where the text has got to.
+                const int used = x - opt.rect.left();
+                int stop = -1;
+                for (int s : m_stopsPx)
+                    if (s > used)
+                    {
+                        stop = s;
+                        break;
+                    }
+                if (stop < 0) stop = (used / m_nDefaultPx + 1) * m_nDefaultPx;
+                x = opt.rect.left() + stop;
+            }
+            painter->drawText(QRect(x, opt.rect.top(), opt.rect.right() - x, opt.rect.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, fields[i]);
+            x += opt.fontMetrics.horizontalAdvance(fields[i]);
+        }
+        painter->restore();
+    }
+};
+
+// Digits with an optional sign, surrounded by blanks; false on anything else or on overflow.
+template <class T> bool ParseInteger(std::string_view text, bool allowMinus, T& out)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+    {
+        negative = text.front() == '-';
+        if (negative && !allowMinus) return false;
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    long long magnitude = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    const long long value = negative ? -magnitude : magnitude;
+    if (value < static_cast<long long>(std::numeric_limits<T>::min()) ||
+        value > static_cast<long long>(std::numeric_limits<T>::max()))
+        return false;
+    out = static_cast<T>(value);
+    return true;
+}
+
+std::string FillRange(std::string text, const std::string& lo, const std::string& hi)
+{
+    for (auto [mark, value] : {std::pair<const char*, const std::string*>{"%1", &lo}, {"%2", &hi}})
+        if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, 2, *value);
+    return text;
+}
+
+void RangeFailure(CDataExchange* pDX, const std::string& lo, const std::string& hi)
+{
+    AfxMessageBox(
+        FillRange(AfxGetValidationText(AfxValidationText::ParseIntRange, win32::GetResourceLanguage()), lo,
+                  hi),
+        MB_OK | MB_ICONEXCLAMATION);
+    pDX->Fail();
+}
+} // namespace
+
+// ---- validation texts ----
+std::string AfxGetValidationText(AfxValidationText which, win32::Language lang)
+{
+    const bool en = lang == win32::Language::English;
+    switch (which)
+    {
+    case AfxValidationText::ParseInt:
+        return en ? "Please enter an integer." : "Введите целое число.";
+    case AfxValidationText::ParseUInt:
+        return en ? "Please enter a positive integer." : "Введите положительное целое число.";
+    case AfxValidationText::ParseIntRange:
+        return en ? "Please enter an integer between %1 and %2." : "Введите целое число от %1 до %2.";
+    }
+    return {};
+}
+
+// ---- CDataExchange ----
+QWidget* CDataExchange::PrepareCtrl(int nIDC)
+{
+    QWidget* w = m_pDlgWnd->GetDlgItem(nIDC);
+    m_pLastCtrl = w;
+    m_bEditLastControl = false;
+    return w;
+}
+
+QWidget* CDataExchange::PrepareEditCtrl(int nIDC)
+{
+    QWidget* w = PrepareCtrl(nIDC);
+    m_bEditLastControl = true;
+    return w;
+}
+
+void CDataExchange::Fail()
+{
+    if (m_bSaveAndValidate && m_pLastCtrl)
+    {
+        m_pLastCtrl->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(m_pLastCtrl); edit && m_bEditLastControl) edit->selectAll();
+    }
+    throw CUserException{};
+}
+
+// ---- controls ----
+bool CDlgControl::Attach(QWidget* pWidget)
+{
+    m_pWidget = pWidget;
+    return pWidget != nullptr;
+}
+
+bool CSliderCtrl::Attach(QWidget* pWidget)
+{
+    return qobject_cast<QSlider*>(pWidget) && CDlgControl::Attach(pWidget);
+}
+QSlider* CSliderCtrl::Slider() const
+{
+    return qobject_cast<QSlider*>(m_pWidget);
+}
+void CSliderCtrl::SetRange(int nMin, int nMax, BOOL)
+{
+    if (QSlider* s = Slider()) s->setRange(nMin, nMax);
+}
+int CSliderCtrl::GetRangeMin() const
+{
+    return Slider() ? Slider()->minimum() : 0;
+}
+int CSliderCtrl::GetRangeMax() const
+{
+    return Slider() ? Slider()->maximum() : 0;
+}
+int CSliderCtrl::SetPageSize(int nSize)
+{
+    QSlider* s = Slider();
+    if (!s) return 0;
+    const int old = s->pageStep();
+    s->setPageStep(nSize);
+    return old;
+}
+void CSliderCtrl::SetTicFreq(int nFreq)
+{
+    if (QSlider* s = Slider()) s->setTickInterval(nFreq);
+}
+void CSliderCtrl::SetPos(int nPos)
+{
+    if (QSlider* s = Slider()) s->setValue(nPos);
+}
+int CSliderCtrl::GetPos() const
+{
+    return Slider() ? Slider()->value() : 0;
+}
+
+bool CSpinButtonCtrl::Attach(QWidget* pWidget)
+{
+    return dynamic_cast<CUpDownWidget*>(pWidget) && CDlgControl::Attach(pWidget);
+}
+CUpDownWidget* CSpinButtonCtrl::UpDown() const
+{
+    return dynamic_cast<CUpDownWidget*>(m_pWidget);
+}
+void CSpinButtonCtrl::SetRange(short nLower, short nUpper)
+{
+    SetRange32(nLower, nUpper);
+}
+void CSpinButtonCtrl::SetRange32(int nLower, int nUpper)
+{
+    if (CUpDownWidget* u = UpDown()) u->SetRange(nLower, nUpper);
+}
+void CSpinButtonCtrl::GetRange32(int& nLower, int& nUpper) const
+{
+    nLower = UpDown() ? UpDown()->Lower() : 0;
+    nUpper = UpDown() ? UpDown()->Upper() : 0;
+}
+int CSpinButtonCtrl::SetPos(int nPos)
+{
+    return UpDown() ? UpDown()->SetPos(nPos) : 0;
+}
+int CSpinButtonCtrl::GetPos() const
+{
+    return UpDown() ? UpDown()->Pos() : 0;
+}
+
+bool CListBox::Attach(QWidget* pWidget)
+{
+    return qobject_cast<QListWidget*>(pWidget) && CDlgControl::Attach(pWidget);
+}
+QListWidget* CListBox::List() const
+{
+    return qobject_cast<QListWidget*>(m_pWidget);
+}
+int CListBox::AddString(std::string_view text)
+{
+    QListWidget* l = List();
+    if (!l) return -1;
+    l->addItem(Q(text));
+    return l->count() - 1;
+}
+int CListBox::GetCount() const
+{
+    return List() ? List()->count() : 0;
+}
+int CListBox::GetCurSel() const
+{
+    QListWidget* l = List();
+    if (!l || l->selectedItems().isEmpty()) return -1;
+    return l->row(l->selectedItems().front());
+}
+int CListBox::SetCurSel(int nSelect)
+{
+    QListWidget* l = List();
+    if (!l) return -1;
+    l->clearSelection();
+    if (nSelect < 0 || nSelect >= l->count()) return -1;
+    l->setCurrentRow(nSelect);
+    l->item(nSelect)->setSelected(true);
+    return nSelect;
+}
+std::string CListBox::GetText(int nIndex) const
+{
+    QListWidget* l = List();
+    if (!l || nIndex < 0 || nIndex >= l->count()) return {};
+    return l->item(nIndex)->text().toStdString();
+}
+void CListBox::ResetContent()
+{
+    if (QListWidget* l = List()) l->clear();
+}
+BOOL CListBox::SetTabStops(int nTabStops, const int* rgTabStops)
+{
+    QListWidget* l = List();
+    auto* delegate = l ? dynamic_cast<CTabStopDelegate*>(l->itemDelegate()) : nullptr;
+    if (!delegate || nTabStops < 0 || (nTabStops > 0 && !rgTabStops)) return FALSE;
+    auto* dlg = dynamic_cast<CDialog*>(l->window());
+    const int baseX = dlg ? dlg->GetBaseUnitX() : 6;
+    delegate->m_stopsPx.clear();
+    for (int i = 0; i < nTabStops; ++i)
+        delegate->m_stopsPx.push_back(rgTabStops[i] * baseX / 4);
+    if (nTabStops == 1) // one stop: stops at every multiple of it
+        for (int k = 2; k < 64; ++k)
+            delegate->m_stopsPx.push_back(k * delegate->m_stopsPx[0]);
+    l->viewport()->update();
+    return TRUE;
+}
+
+// ---- CDialog ----
+CDialog::CDialog(UINT nIDTemplate, QWidget* pParentWnd) : QDialog(pParentWnd), m_nIDTemplate(nIDTemplate) {}
+
+CDialog::~CDialog() = default;
+
+int CDialog::DluToPixelsX(int dlu) const
+{
+    return (dlu * m_nBaseX + 2) / 4;
+}
+int CDialog::DluToPixelsY(int dlu) const
+{
+    return (dlu * m_nBaseY + 4) / 8;
+}
+
+bool CDialog::CreateFromTemplate()
+{
+    if (m_pTemplate) return true;
+    m_pTemplate = AfxFindDialogTemplate(m_nIDTemplate);
+    if (!m_pTemplate) return false;
+    const DialogTemplate& t = *m_pTemplate;
+
+    QFont font = QApplication::font();
+    if (t.pointSize > 0) font.setPointSize(t.pointSize);
+    setFont(font);
+    const QFontMetrics fm(font);
+    // The platform's dialog base units: average width of the Latin letters, rounded, and the font height.
+    const int letters = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_nBaseX = std::max(1, (letters / 26 + 1) / 2);
+    m_nBaseY = std::max(1, fm.height());
+
+    if (t.caption) setWindowTitle(Q(t.caption));
+    setFixedSize(DluToPixelsX(t.cx), DluToPixelsY(t.cy));
+
+    QWidget* previous = nullptr;
+    for (const DlgItem& item : t.items)
+    {
+        const QRect r(DluToPixelsX(item.x), DluToPixelsY(item.y), DluToPixelsX(item.cx),
+                      DluToPixelsY(item.cy));
+        const QString text = Q(item.text ? item.text : "");
+        QWidget* w = nullptr;
+        switch (item.kind)
+        {
+        case DlgCtl::Static:
+        {
+            auto* label = new QLabel((item.style & SS_NOPREFIX) ? text : StripPrefix(text), this);
+            label->setTextFormat(Qt::PlainText);
+            Qt::Alignment align = (item.style & SS_CENTER)  ? Qt::AlignHCenter
+                                  : (item.style & SS_RIGHT) ? Qt::AlignRight
+                                                            : Qt::AlignLeft;
+            align |= (item.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+            label->setAlignment(align);
+            label->setWordWrap(!(item.style & SS_CENTERIMAGE));
+            if (item.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            w = label;
+            break;
+        }
+        case DlgCtl::PushButton:
+        case DlgCtl::DefPushButton:
+        {
+            auto* button = new QPushButton(text, this);
+            button->setAutoDefault(false);
+            button->setDefault(item.kind == DlgCtl::DefPushButton);
+            const UINT id = item.id;
+            connect(button, &QPushButton::clicked, this,
+                    [this, id] { WindowProc(WM_COMMAND, MAKELONG(id, 0), 1); });
+            w = button;
+            break;
+        }
+        case DlgCtl::Edit:
+        {
+            auto* edit = new QLineEdit(text, this);
+            if (item.style & ES_NUMBER) edit->installEventFilter(new CDigitsOnlyFilter(edit));
+            w = edit;
+            break;
+        }
+        case DlgCtl::ListBox:
+        {
+            auto* list = new QListWidget(this);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setVerticalScrollBarPolicy((item.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
+            if (item.style & LBS_USETABSTOPS)
+                list->setItemDelegate(new CTabStopDelegate(list, std::max(1, 32 * m_nBaseX / 4)));
+            w = list;
+            break;
+        }
+        case DlgCtl::Trackbar:
+        {
+            auto* slider = new QSlider(Qt::Horizontal, this);
+            slider->setRange(0, 100); // the platform's default range
+            slider->setPageStep(20);
+            if (item.style & TBS_AUTOTICKS)
+            {
+                slider->setTickPosition((item.style & TBS_TOP) ? QSlider::TicksAbove : QSlider::TicksBelow);
+                slider->setTickInterval(1);
+            }
+            w = slider;
+            break;
+        }
+        case DlgCtl::UpDown:
+        {
+            auto* updown = new CUpDownWidget(this);
+            auto* buddy = (item.style & UDS_AUTOBUDDY) ? qobject_cast<QLineEdit*>(previous) : nullptr;
+            if (buddy)
+            {
+                updown->SetBuddy(buddy, (item.style & UDS_SETBUDDYINT) != 0,
+                                 (item.style & UDS_ARROWKEYS) != 0);
+                if (item.style & UDS_ALIGNRIGHT)
+                {
+                    // Sits inside the buddy's right end, which gives up that much of its width.
+                    const QRect b = buddy->geometry();
+                    const int width = std::min(r.width(), b.width() / 2);
+                    buddy->setGeometry(b.adjusted(0, 0, -width, 0));
+                    updown->setGeometry(b.right() - width + 1, b.top(), width, b.height());
+                }
+            }
+            if (!buddy || !(item.style & UDS_ALIGNRIGHT)) updown->setGeometry(r);
+            w = updown;
+            break;
+        }
+        }
+        if (item.kind != DlgCtl::UpDown) w->setGeometry(r);
+        w->setFocusPolicy((item.style & WS_TABSTOP) || item.kind == DlgCtl::Edit ||
+                                  item.kind == DlgCtl::ListBox
+                              ? Qt::StrongFocus
+                              : w->focusPolicy());
+        m_items.emplace(item.id, w); // the first control of an id answers to it
+        previous = w;
+    }
+    return true;
+}
+
+QWidget* CDialog::GetDlgItem(int nID) const
+{
+    auto it = m_items.find(static_cast<UINT>(nID));
+    return it == m_items.end() ? nullptr : it->second;
+}
+
+void CDialog::SetDlgItemText(int nID, std::string_view text)
+{
+    QWidget* w = GetDlgItem(nID);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(Q(text));
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(Q(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(Q(text));
+}
+
+std::string CDialog::GetDlgItemText(int nID) const
+{
+    QWidget* w = GetDlgItem(nID);
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text().toStdString();
+    return {};
+}
+
+void CDialog::SetWindowText(std::string_view text)
+{
+    setWindowTitle(Q(text));
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    try
+    {
+        DoDataExchange(&dx);
+    }
+    catch (const CUserException&)
+    {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::EndDialog(int nResult)
+{
+    m_bEnded = true;
+    m_nResult = nResult;
+    if (m_bInModalLoop) QDialog::done(nResult);
+}
+
+void CDialog::reject()
+{
+    OnCancel();
+}
+void CDialog::accept()
+{
+    OnOK();
+}
+
+int CDialog::DoModal()
+{
+    if (!CreateFromTemplate()) return -1;
+    m_bEnded = false;
+    m_nResult = IDCANCEL;
+    if (OnInitDialog())
+    {
+        // The first control that takes the focus gets it, as the platform gives it.
+        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->focusPolicy() & Qt::TabFocus)
+            {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+    }
+    if (m_bEnded) return m_nResult;
+    if (DialogHook())
+    {
+        DialogHook()(*this);
+        return m_bEnded ? m_nResult : IDCANCEL;
+    }
+    m_bInModalLoop = true;
+    exec();
+    m_bInModalLoop = false;
+    return m_nResult;
+}
+
+const AFX_MSGMAP* CDialog::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {
+        ON_COMMAND(IDOK, &CDialog::OnOK),
+        ON_COMMAND(IDCANCEL, &CDialog::OnCancel),
+    };
+    static const AFX_MSGMAP map{&CCmdTarget::GetThisMessageMap, entries};
+    return &map;
+}
+
+AfxDialogHook AfxSetDialogHook(AfxDialogHook hook)
+{
+    return std::exchange(DialogHook(), std::move(hook));
+}
+
+// ---- data exchange ----
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+{
+    pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate)
+    {
+        pDX->m_pDlgWnd->SetDlgItemText(nIDC, std::to_string(value));
+        return;
+    }
+    if (!ParseInteger(pDX->m_pDlgWnd->GetDlgItemText(nIDC), true, value))
+    {
+        AfxMessageBox(AfxGetValidationText(AfxValidationText::ParseInt, win32::GetResourceLanguage()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
+{
+    pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate)
+    {
+        pDX->m_pDlgWnd->SetDlgItemText(nIDC, std::to_string(value));
+        return;
+    }
+    if (!ParseInteger(pDX->m_pDlgWnd->GetDlgItemText(nIDC), false, value))
+    {
+        AfxMessageBox(AfxGetValidationText(AfxValidationText::ParseUInt, win32::GetResourceLanguage()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value)
+{
+    QWidget* w = pDX->m_pDlgWnd->GetDlgItem(nIDC);
+    if (qobject_cast<QLineEdit*>(w))
+        pDX->PrepareEditCtrl(nIDC);
+    else
+        pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+        value = pDX->m_pDlgWnd->GetDlgItemText(nIDC);
+    else
+        pDX->m_pDlgWnd->SetDlgItemText(nIDC, value);
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
+{
+    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
+        RangeFailure(pDX, std::to_string(minVal), std::to_string(maxVal));
+}
+
+void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal)
+{
+    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
+        RangeFailure(pDX, std::to_string(minVal), std::to_string(maxVal));
+}
+
+void DDX_Slider(CDataExchange* pDX, int nIDC, int& value)
+{
+    auto* slider = qobject_cast<QSlider*>(pDX->PrepareCtrl(nIDC));
+    if (!slider) return;
+    if (pDX->m_bSaveAndValidate)
+        value = slider->value();
+    else
+        slider->setValue(value);
+}
+
+void DDX_LBString(CDataExchange* pDX, int nIDC, std::string& value)
+{
+    auto* list = qobject_cast<QListWidget*>(pDX->PrepareCtrl(nIDC));
+    if (!list) return;
+    CListBox box;
+    box.Attach(list);
+    if (pDX->m_bSaveAndValidate)
+    {
+        const int sel = box.GetCurSel();
+        value = sel >= 0 ? box.GetText(sel) : std::string();
+        return;
+    }
+    const QString prefix = Q(value);
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(prefix, Qt::CaseInsensitive))
+        {
+            box.SetCurSel(i);
+            return;
+        }
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CDlgControl& control)
+{
+    if (control.IsBound()) return;
+    control.Attach(pDX->PrepareCtrl(nIDC));
+}

@@ -1,0 +1,193 @@
+#pragma once
+// Modal dialogs built from the dialog templates, with the framework's data exchange and validation.
+//
+// A dialog derives from CDialog, names its template and exchanges its public members with the controls
+// in DoDataExchange; the caller sets the members, runs DoModal and reads them back after IDOK. On OK a
+// value that does not parse or lies outside its range shows the framework's message, focuses the control
+// and keeps the dialog open. Tests run dialogs through a hook instead of a modal loop (CDialogHookScope).
+#include "platform/mfc/ResTypes.h"
+#include "platform/mfc/Wnd.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSlider;
+class CDialog;
+class CUpDownWidget;
+
+// Thrown by CDataExchange::Fail; UpdateData catches it.
+struct CUserException
+{
+};
+
+class CDataExchange
+{
+public:
+    CDataExchange(CDialog* pDlgWnd, BOOL bSaveAndValidate)
+        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+    {
+    }
+
+    BOOL m_bSaveAndValidate; // TRUE: controls to members, with validation; FALSE: members to controls
+    CDialog* m_pDlgWnd;
+
+    QWidget* PrepareCtrl(int nIDC);
+    QWidget* PrepareEditCtrl(int nIDC);
+    // Focuses the last prepared control (selecting an edit's text) and abandons the exchange.
+    [[noreturn]] void Fail();
+
+private:
+    QWidget* m_pLastCtrl = nullptr;
+    bool m_bEditLastControl = false;
+};
+
+// The framework's validation texts, in the current resource language.
+enum class AfxValidationText
+{
+    ParseInt,      // "Please enter an integer."
+    ParseUInt,     // "Please enter a positive integer."
+    ParseIntRange, // "Please enter an integer between %1 and %2."
+};
+std::string AfxGetValidationText(AfxValidationText which, win32::Language lang);
+
+// A control bound to a dialog member by DDX_Control.
+class CDlgControl
+{
+public:
+    virtual ~CDlgControl() = default;
+    QWidget* GetWidget() const { return m_pWidget; }
+    bool IsBound() const { return m_pWidget != nullptr; }
+    virtual bool Attach(QWidget* pWidget); // false when the widget is not of the control's kind
+
+protected:
+    QWidget* m_pWidget = nullptr;
+};
+
+class CSliderCtrl : public CDlgControl
+{
+public:
+    bool Attach(QWidget* pWidget) override;
+    void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE);
+    int GetRangeMin() const;
+    int GetRangeMax() const;
+    int SetPageSize(int nSize); // returns the previous page size
+    void SetTicFreq(int nFreq);
+    void SetPos(int nPos); // clamped into the range
+    int GetPos() const;
+    QSlider* Slider() const;
+};
+
+class CSpinButtonCtrl : public CDlgControl
+{
+public:
+    bool Attach(QWidget* pWidget) override;
+    void SetRange(short nLower, short nUpper);
+    void SetRange32(int nLower, int nUpper);
+    void GetRange32(int& nLower, int& nUpper) const;
+    int SetPos(int nPos); // returns the previous position
+    int GetPos() const;
+    CUpDownWidget* UpDown() const;
+};
+
+class CListBox : public CDlgControl
+{
+public:
+    bool Attach(QWidget* pWidget) override;
+    int AddString(std::string_view text); // the new line's index
+    int GetCount() const;
+    int GetCurSel() const;      // -1 when nothing is selected
+    int SetCurSel(int nSelect); // -1 clears; an index out of range selects nothing and returns -1
+    std::string GetText(int nIndex) const;
+    void ResetContent();
+    // Tab stops in dialog template units (a quarter of the dialog's average character width).
+    BOOL SetTabStops(int nTabStops, const int* rgTabStops);
+    QListWidget* List() const;
+};
+
+class CDialog : public QDialog, public CWnd
+{
+public:
+    explicit CDialog(UINT nIDTemplate, QWidget* pParentWnd = nullptr);
+    ~CDialog() override;
+
+    // Builds the window, runs OnInitDialog and the modal loop; IDOK or IDCANCEL (or EndDialog's value).
+    // Returns -1 when the template does not exist.
+    virtual int DoModal();
+    virtual BOOL OnInitDialog(); // members to controls; TRUE
+    virtual void OnOK();         // controls to members; ends with IDOK only when that succeeded
+    virtual void OnCancel();     // ends with IDCANCEL
+    virtual void DoDataExchange(CDataExchange* pDX) {}
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    void EndDialog(int nResult);
+
+    // Builds the controls from the template of the current resource language (once). False when there
+    // is no template.
+    bool CreateFromTemplate();
+    UINT GetTemplateId() const { return m_nIDTemplate; }
+    const DialogTemplate* GetTemplate() const { return m_pTemplate; }
+    bool IsEnded() const { return m_bEnded; }
+    int GetEndResult() const { return m_nResult; }
+
+    QWidget* GetDlgItem(int nID) const; // null when there is no such control
+    void SetDlgItemText(int nID, std::string_view text);
+    std::string GetDlgItemText(int nID) const;
+    void SetWindowText(std::string_view text);
+
+    // Pixels of a length in dialog units.
+    int DluToPixelsX(int dlu) const;
+    int DluToPixelsY(int dlu) const;
+    int GetBaseUnitX() const { return m_nBaseX; } // the dialog's average character width in pixels
+
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
+
+protected:
+    void reject() override; // Escape and the close box act as Cancel
+    void accept() override; // Enter on a default button acts as OK
+
+private:
+    UINT m_nIDTemplate;
+    const DialogTemplate* m_pTemplate = nullptr;
+    std::map<UINT, QWidget*> m_items;
+    int m_nBaseX = 6;
+    int m_nBaseY = 13;
+    bool m_bEnded = false;
+    bool m_bInModalLoop = false;
+    int m_nResult = IDCANCEL;
+};
+
+// While set, DoModal does not run a modal loop: after OnInitDialog it calls the hook, which may set
+// controls and call OnOK, OnCancel or EndDialog; DoModal then returns the dialog's result (IDCANCEL when
+// the hook ended nothing).
+using AfxDialogHook = std::function<void(CDialog&)>;
+AfxDialogHook AfxSetDialogHook(AfxDialogHook hook);
+
+class CDialogHookScope
+{
+public:
+    explicit CDialogHookScope(AfxDialogHook hook) : m_prev(AfxSetDialogHook(std::move(hook))) {}
+    ~CDialogHookScope() { AfxSetDialogHook(std::move(m_prev)); }
+    CDialogHookScope(const CDialogHookScope&) = delete;
+    CDialogHookScope& operator=(const CDialogHookScope&) = delete;
+
+private:
+    AfxDialogHook m_prev;
+};
+
+// ---- data exchange and validation ----
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);
+void DDX_Slider(CDataExchange* pDX, int nIDC, int& value);
+// Opening: selects the first line that begins with value (letter case ignored), if any. OK: the selected
+// line's text, or the empty text.
+void DDX_LBString(CDataExchange* pDX, int nIDC, std::string& value);
+void DDX_Control(CDataExchange* pDX, int nIDC, CDlgControl& control);

@@ -1,0 +1,324 @@
+#include "platform/mfc/win/QtFramework.h"
+
+#include "platform/mfc/MsgBox.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+QString Q(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+int QtMessageBox(std::string_view text, std::string_view caption, UINT nType)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (nType & MB_ICONMASK)
+    {
+    case MB_ICONHAND:
+        icon = QMessageBox::Critical;
+        break;
+    case MB_ICONQUESTION:
+        icon = QMessageBox::Question;
+        break;
+    case MB_ICONEXCLAMATION:
+        icon = QMessageBox::Warning;
+        break;
+    case MB_ICONASTERISK:
+        icon = QMessageBox::Information;
+        break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (nType & MB_TYPEMASK)
+    {
+    case MB_OKCANCEL:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case MB_YESNO:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MB_YESNOCANCEL:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(icon, Q(caption), Q(text), buttons, QApplication::activeWindow());
+    switch (box.exec())
+    {
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        // A box closed without a button gives the answer of its escape button, as the platform does.
+        return (nType & MB_TYPEMASK) == MB_YESNO ? IDNO : ((nType & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL);
+    case QMessageBox::Ok:
+        return IDOK;
+    }
+}
+
+void SyncRadioGroup(QAction* pAction, bool bRadio)
+{
+    QActionGroup* group = pAction->actionGroup();
+    if (bRadio && !group)
+    {
+        group = new QActionGroup(pAction);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        group->addAction(pAction);
+    }
+    else if (!bRadio && group && group->parent() == pAction)
+    {
+        group->removeAction(pAction);
+        delete group;
+    }
+}
+
+Qt::Key VirtualKeyToQt(WORD key)
+{
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        return static_cast<Qt::Key>(key); // Qt's codes for digits and letters are their ASCII codes
+    if (key >= VK_F1 && key < VK_F1 + 24) return static_cast<Qt::Key>(Qt::Key_F1 + (key - VK_F1));
+    switch (key)
+    {
+    case VK_BACK:
+        return Qt::Key_Backspace;
+    case VK_RETURN:
+        return Qt::Key_Return;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
+QKeyCombination Combination(const ACCEL& accel, Qt::Key key)
+{
+    Qt::KeyboardModifiers mods;
+    if (accel.fVirt & FCONTROL) mods |= Qt::ControlModifier;
+    if (accel.fVirt & FSHIFT) mods |= Qt::ShiftModifier;
+    if (accel.fVirt & FALT) mods |= Qt::AltModifier;
+    return QKeyCombination(mods, key);
+}
+} // namespace
+
+void AfxInstallQt()
+{
+    AfxSetPostHook(
+        [](AfxPostedCall call)
+        {
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+        });
+    AfxSetMessageBoxHook(&QtMessageBox);
+    AfxSetWaitCursorHook(
+        [](bool bBegin)
+        {
+            if (bBegin)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        });
+}
+
+void AfxUninstallQt()
+{
+    AfxSetPostHook({});
+    AfxSetMessageBoxHook({});
+    AfxSetWaitCursorHook({});
+}
+
+CWidgetTimerHost::CWidgetTimerHost(CWnd* pWnd, QObject* parent) : QObject(parent), m_pWnd(pWnd)
+{
+    if (m_pWnd) m_pWnd->SetTimerHost(this);
+}
+
+CWidgetTimerHost::~CWidgetTimerHost()
+{
+    if (m_pWnd && m_pWnd->GetTimerHost() == this) m_pWnd->SetTimerHost(nullptr);
+}
+
+bool CWidgetTimerHost::StartTimer(UINT_PTR nIDEvent, UINT nElapse)
+{
+    StopTimer(nIDEvent);
+    const int qtId = startTimer(static_cast<int>(std::min<UINT>(nElapse ? nElapse : 1, 0x7fffffff)));
+    if (qtId == 0) return false;
+    m_qtIds[nIDEvent] = qtId;
+    return true;
+}
+
+bool CWidgetTimerHost::StopTimer(UINT_PTR nIDEvent)
+{
+    auto it = m_qtIds.find(nIDEvent);
+    if (it == m_qtIds.end()) return false;
+    killTimer(it->second);
+    m_qtIds.erase(it);
+    return true;
+}
+
+void CWidgetTimerHost::timerEvent(QTimerEvent* event)
+{
+    for (const auto& [id, qtId] : m_qtIds)
+    {
+        if (qtId == event->timerId())
+        {
+            const UINT_PTR nIDEvent = id; // the handler may change the map
+            if (m_pWnd) m_pWnd->WindowProc(WM_TIMER, nIDEvent, 0);
+            return;
+        }
+    }
+    QObject::timerEvent(event);
+}
+
+void AfxSetActionId(QAction* pAction, UINT nID)
+{
+    pAction->setData(QVariant::fromValue<uint>(nID));
+}
+
+UINT AfxGetActionId(const QAction* pAction)
+{
+    bool ok = false;
+    const uint id = pAction->data().toUInt(&ok);
+    return ok ? id : 0;
+}
+
+CActionCmdUI::CActionCmdUI(QAction* pAction, bool bToolbarButton)
+    : CCmdUI(AfxGetActionId(pAction)), m_pAction(pAction), m_bToolbarButton(bToolbarButton)
+{
+    m_bEnabled = pAction->isEnabled();
+}
+
+void CActionCmdUI::Enable(BOOL bOn)
+{
+    CCmdUI::Enable(bOn);
+    m_pAction->setEnabled(bOn != FALSE);
+}
+
+void CActionCmdUI::SetCheck(int nCheck)
+{
+    CCmdUI::SetCheck(nCheck);
+    SyncRadioGroup(m_pAction, false);
+    m_pAction->setCheckable(nCheck != 0 || m_pAction->isCheckable());
+    m_pAction->setChecked(nCheck != 0);
+}
+
+void CActionCmdUI::SetRadio(BOOL bOn)
+{
+    CCmdUI::SetRadio(bOn);
+    m_pAction->setCheckable(true);
+    SyncRadioGroup(m_pAction, true);
+    m_pAction->setChecked(bOn != FALSE);
+}
+
+void CActionCmdUI::SetText(std::string_view text)
+{
+    CCmdUI::SetText(text);
+    if (m_bToolbarButton) return;
+    // Keep the key name that follows the tab.
+    const QString old = m_pAction->text();
+    const qsizetype tab = old.indexOf('\t');
+    m_pAction->setText(Q(text) +
+                       (tab >= 0 && text.find('\t') == std::string_view::npos ? old.mid(tab) : QString()));
+}
+
+void AfxUpdateActions(std::span<QAction* const> actions, CCmdTarget* pTarget, BOOL bDisableIfNoHndler,
+                      bool bToolbar)
+{
+    for (QAction* pAction : actions)
+    {
+        if (!pAction || pAction->isSeparator() || pAction->menu() || AfxGetActionId(pAction) == 0) continue;
+        CActionCmdUI ui(pAction, bToolbar);
+        ui.DoUpdate(pTarget, bDisableIfNoHndler);
+    }
+}
+
+void AfxBuildMenu(QMenu* pMenu, std::span<const MenuItem> items, CWnd* pTarget,
+                  const AcceleratorTable* pAccel)
+{
+    for (const MenuItem& item : items)
+    {
+        if (item.IsSeparator())
+        {
+            pMenu->addSeparator();
+            continue;
+        }
+        if (item.IsPopup())
+        {
+            QMenu* sub = pMenu->addMenu(Q(item.text ? item.text : ""));
+            AfxBuildMenu(sub, item.popup, pTarget, pAccel);
+            continue;
+        }
+        QString text = Q(item.text ? item.text : "");
+        if (pAccel)
+            if (std::string key = AfxAcceleratorText(*pAccel, item.id); !key.empty()) text += '\t' + Q(key);
+        QAction* pAction = pMenu->addAction(text);
+        AfxSetActionId(pAction, item.id);
+        pAction->setEnabled(!(item.flags & MF_GRAYED));
+        if (item.flags & MF_CHECKED)
+        {
+            pAction->setCheckable(true);
+            pAction->setChecked(true);
+            SyncRadioGroup(pAction, (item.flags & MFT_RADIOCHECK) != 0);
+        }
+        const UINT nID = item.id;
+        QObject::connect(pAction, &QAction::triggered, pMenu,
+                         [pTarget, nID] { pTarget->SendMessage(WM_COMMAND, MAKELONG(nID, 0), 0); });
+    }
+    QObject::connect(pMenu, &QMenu::aboutToShow, pMenu,
+                     [pMenu, pTarget]
+                     {
+                         const QList<QAction*> actions = pMenu->actions();
+                         AfxUpdateActions(std::span<QAction* const>(actions.data(), actions.size()), pTarget,
+                                          TRUE, false);
+                     });
+}
+
+QKeySequence AfxKeySequence(const ACCEL& accel)
+{
+    const Qt::Key key = VirtualKeyToQt(accel.key);
+    if (key == Qt::Key_unknown) return {};
+    return QKeySequence(Combination(accel, key));
+}
+
+std::string AfxAcceleratorText(const AcceleratorTable& table, UINT nID)
+{
+    for (const ACCEL& a : table.entries)
+    {
+        if (a.cmd != nID) continue;
+        QString text = AfxKeySequence(a).toString(QKeySequence::PortableText);
+        // The platform's names for the two keys whose Qt names differ.
+        text.replace("Return", "Enter");
+        return text.toStdString();
+    }
+    return {};
+}
+
+void AfxInstallAccelerators(QWidget* window, const AcceleratorTable& table, CWnd* pTarget)
+{
+    for (const ACCEL& a : table.entries)
+    {
+        const Qt::Key key = VirtualKeyToQt(a.key);
+        if (key == Qt::Key_unknown) continue;
+        std::vector<Qt::Key> keys{key};
+        if (key == Qt::Key_Return)
+            keys.push_back(Qt::Key_Enter); // the keypad's Enter is the same virtual key
+        for (Qt::Key k : keys)
+        {
+            auto* shortcut = new QShortcut(QKeySequence(Combination(a, k)), window);
+            shortcut->setContext(Qt::WindowShortcut);
+            shortcut->setAutoRepeat(true);
+            const WORD cmd = a.cmd;
+            QObject::connect(shortcut, &QShortcut::activated, window,
+                             [pTarget, cmd] { pTarget->SendMessage(WM_COMMAND, MAKELONG(cmd, 1), 0); });
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The framework stand-in bound to Qt widgets: posted messages as queued calls on the user-interface
+// thread, message boxes and the wait cursor, window timers on a QObject, command-UI objects for menu
+// items and toolbar buttons, menus and accelerator keys built from resource data.
+#include "platform/mfc/ResTypes.h"
+#include "platform/mfc/Wnd.h"
+
+#include <QKeySequence>
+#include <QObject>
+
+#include <map>
+#include <span>
+#include <string>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// Installs the Qt implementations of posting, message boxes and the wait cursor; call once the
+// QApplication exists. AfxUninstallQt restores the toolkit-free defaults (before the application goes).
+void AfxInstallQt();
+void AfxUninstallQt();
+
+// Window timers of one CWnd on a QObject: SetTimer(id, ms) starts or restarts timer id, KillTimer stops
+// it, each tick calls the window's WindowProc(WM_TIMER, id, 0). Attaches itself to the window and
+// detaches in its destructor; the timers die with it.
+class CWidgetTimerHost : public QObject, public ITimerHost
+{
+public:
+    explicit CWidgetTimerHost(CWnd* pWnd, QObject* parent = nullptr);
+    ~CWidgetTimerHost() override;
+    bool StartTimer(UINT_PTR nIDEvent, UINT nElapse) override;
+    bool StopTimer(UINT_PTR nIDEvent) override;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    CWnd* m_pWnd;
+    std::map<UINT_PTR, int> m_qtIds; // our id -> Qt's timer id
+};
+
+// A command's id rides on its QAction.
+void AfxSetActionId(QAction* pAction, UINT nID);
+UINT AfxGetActionId(const QAction* pAction); // 0 when the action carries none
+
+// CCmdUI of a menu item or a toolbar button. A radio mark shows as a round mark (the action goes into an
+// exclusive-optional group of its own); toolbar buttons show no text changes.
+class CActionCmdUI : public CCmdUI
+{
+public:
+    CActionCmdUI(QAction* pAction, bool bToolbarButton = false);
+    void Enable(BOOL bOn = TRUE) override;
+    void SetCheck(int nCheck = 1) override;
+    void SetRadio(BOOL bOn = TRUE) override;
+    void SetText(std::string_view text) override;
+
+private:
+    QAction* m_pAction;
+    bool m_bToolbarButton;
+};
+
+// Runs the update of every action carrying an id: a handler's state, else enabled exactly when some
+// target handles the command (bDisableIfNoHndler), as menus and toolbars do before they are shown.
+void AfxUpdateActions(std::span<QAction* const> actions, CCmdTarget* pTarget, BOOL bDisableIfNoHndler,
+                      bool bToolbar);
+
+// Fills pMenu from resource items. Each command's action sends WM_COMMAND to pTarget when chosen; before
+// a (sub)menu opens its items are updated through pTarget's route. With pAccel, a command's first key is
+// shown after a tab, as the menus show accelerator names.
+void AfxBuildMenu(QMenu* pMenu, std::span<const MenuItem> items, CWnd* pTarget,
+                  const AcceleratorTable* pAccel = nullptr);
+
+// The key of one accelerator entry ("Ctrl+Z", "Alt+Backspace", "Shift+F1"), and the text a menu shows.
+QKeySequence AfxKeySequence(const ACCEL& accel);
+std::string AfxAcceleratorText(const AcceleratorTable& table, UINT nID); // empty when no key has it
+
+// Installs the table's keys on window (active while the window is active, whatever child has the
+// focus); each sends WM_COMMAND with the key's command to pTarget, which drops it while disabled.
+void AfxInstallAccelerators(QWidget* window, const AcceleratorTable& table, CWnd* pTarget);
