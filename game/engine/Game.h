@@ -19,12 +19,11 @@
 #include "game/engine/GameHost.h"
 #include "game/engine/GamePosition.h"
 #include "game/res/Resource.h"
+#include "platform/mfc/CmdTarget.h"
 #include "platform/win32/Types.h"
 
 #include <string>
 #include <vector>
-
-class CCmdUI;
 
 // String-table ids of the game's texts.
 enum : UINT
@@ -91,7 +90,8 @@ struct CGamePoint
     LONG y = 0;
 };
 
-class CGame
+// The game is a command target: the view offers it every command and update after its own (GameCommands.cpp).
+class CGame : public CCmdTarget
 {
 public:
     // Without a host the game runs headless (the real clock and generator, nothing else).
@@ -150,12 +150,67 @@ public:
 
     // --- Computer player (GameComputer.cpp) ---
     void ApplyLevels();
+    // Every change of the side mode goes through here, so the levels follow it.
+    void SetHumanSide(int nHumanSide);
     void ComputerMove();
     BOOL PlayNextComputerStep();
+    // Moves the side's strategy on by at most one stage (not in short nards).
+    void UpdateStrategy(int side);
+    // A valid sequence whose first steps are the steps already made in this turn.
+    bool IsCandidate(const CGamePosition& seq) const;
+    // Index in m_arrSequences of the sequence the side to move plays at its level, or -1 when none.
+    int ChooseSequence();
 
-    // Update handlers of ID_GAME_ROLL and ID_GAME_UNDO, for the game's command table.
+    // --- Command table (GameCommands.cpp) ---
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
+    bool CanHint() const;
+    void OnNewGame();
+    void OnUpdateNewGame(CCmdUI* pCmdUI);
+    // Update handlers of ID_GAME_ROLL (GameTurn.cpp) and ID_GAME_UNDO (GameHuman.cpp).
     void OnUpdateRollDice(CCmdUI* pCmdUI);
     void OnUpdateUndo(CCmdUI* pCmdUI);
+    void OnHint();
+    void OnUpdateHint(CCmdUI* pCmdUI);
+    void OnPlayWhite();
+    void OnUpdatePlayWhite(CCmdUI* pCmdUI);
+    void OnPlayBlack();
+    void OnUpdatePlayBlack(CCmdUI* pCmdUI);
+    void OnPlayBothSides();
+    void OnUpdatePlayBothSides(CCmdUI* pCmdUI);
+    void OnComputerBothSides();
+    void OnUpdateComputerBothSides(CCmdUI* pCmdUI);
+    void OnLongNards();
+    void OnUpdateLongNards(CCmdUI* pCmdUI);
+    void OnShortNards();
+    void OnUpdateShortNards(CCmdUI* pCmdUI);
+    void OnSymmetricalNards();
+    void OnUpdateSymmetricalNards(CCmdUI* pCmdUI);
+    void OnLevelEasy();
+    void OnUpdateLevelEasy(CCmdUI* pCmdUI);
+    void OnLevelNormal();
+    void OnUpdateLevelNormal(CCmdUI* pCmdUI);
+    void OnLevelHard();
+    void OnUpdateLevelHard(CCmdUI* pCmdUI);
+    void OnMoveOffAnyDouble();
+    void OnUpdateMoveOffAnyDouble(CCmdUI* pCmdUI);
+    void OnMoveOffFirstDouble();
+    void OnUpdateMoveOffFirstDouble(CCmdUI* pCmdUI);
+    void OnMoveOffDouble46();
+    void OnUpdateMoveOffDouble46(CCmdUI* pCmdUI);
+    void OnEndTurnManual();
+    void OnUpdateEndTurnManual(CCmdUI* pCmdUI);
+    void OnEndTurnNormal();
+    void OnUpdateEndTurnNormal(CCmdUI* pCmdUI);
+    void OnEndTurnAutomatic();
+    void OnUpdateEndTurnAutomatic(CCmdUI* pCmdUI);
+    void OnMoveAnimationDelay();
+    void OnRollDelay();
+    void OnUpdateRollDelay(CCmdUI* pCmdUI);
+    void OnHighlightMoves();
+    void OnUpdateHighlightMoves(CCmdUI* pCmdUI);
+    void OnAutoEndTurn();
+    void OnUpdateAutoEndTurn(CCmdUI* pCmdUI);
 
     // ---------------------------------------------------------------------------------------------------
     // Position and board

@@ -53,6 +53,11 @@ public:
 
     // Bounding radius of the die model, or 0 or less when no die model is loaded.
     virtual float GetDieRadius() = 0;
+
+    // Runs the delay dialog nIDTemplate (IDD_MOVE_DELAY or IDD_ROLL_DELAY) modally, with no parent, on
+    // nDelay in milliseconds. Returns TRUE and the new value in nDelay after OK; after Cancel returns
+    // FALSE and leaves nDelay as it was.
+    virtual BOOL EditDelay(UINT nIDTemplate, int& nDelay) = 0;
 };
 
 // The host of a game without a window: the real clock and generator, no timers, no frames, no network;
@@ -73,4 +78,5 @@ public:
     void PickPointer(int, int, float& fX, float& fZ) override { fX = fZ = 0.0f; }
     void GetPointer(float& fX, float& fZ) override { fX = fZ = 0.0f; }
     float GetDieRadius() override { return 0.0f; }
+    BOOL EditDelay(UINT, int&) override { return FALSE; }
 };

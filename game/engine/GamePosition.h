@@ -81,6 +81,10 @@ struct CGamePosition
     bool NoStoneBehind(int point, int side) const;
     void ApplyStep(int from, int to, int side);
     void ConsumeDice(int from, int to);
+
+    // The computer player's score of this position for side with the table of strategy (0..6), stored in
+    // nScore too. Higher is better for side.
+    int Evaluate(int strategy, int side);
 };
 
 static_assert(sizeof(CMoveStep) == 3 * 4);

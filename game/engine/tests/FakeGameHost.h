@@ -87,6 +87,17 @@ public:
         fZ = pointerZ;
     }
     float GetDieRadius() override { return dieRadius; }
+    // The delay dialog: records what it was opened with and answers OK with delayAnswer, or Cancel.
+    std::vector<std::pair<UINT, int>> delayDialogs;
+    bool delayOk = true;
+    int delayAnswer = 0;
+    BOOL EditDelay(UINT nIDTemplate, int& nDelay) override
+    {
+        delayDialogs.emplace_back(nIDTemplate, nDelay);
+        if (!delayOk) return FALSE;
+        nDelay = delayAnswer;
+        return TRUE;
+    }
 
     // Timers set with this id since the last ClearRecords.
     int TimersSet(UINT id) const
