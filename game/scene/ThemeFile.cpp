@@ -1,0 +1,133 @@
+#include "game/scene/ThemeFile.h"
+
+#include "platform/mfc/MsgBox.h"
+#include "platform/win32/Paths.h"
+#include "platform/win32/StringTable.h"
+
+#include <cctype>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace
+{
+constexpr UINT IDS_CANNOT_OPEN_FILE = 61207;
+constexpr UINT IDS_WRONG_HEADER = 61213;
+
+// The framework's file-exception causes: fileNotFound 2, badPath 3, tooManyOpenFiles 4, accessDenied 5.
+int OpenErrorCause(int err)
+{
+    switch (err)
+    {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return 5;
+    default:
+        return 1;
+    }
+}
+} // namespace
+
+bool CThemeTextFile::Open(const std::string& name, int& cause)
+{
+    Close();
+    const std::string path = win32::ResolvePath(name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    {
+        cause = OpenErrorCause(EISDIR);
+        return false;
+    }
+    m_pFile = std::fopen(path.c_str(), "rb");
+    if (!m_pFile)
+    {
+        cause = OpenErrorCause(errno);
+        return false;
+    }
+    cause = 0;
+    return true;
+}
+
+bool CThemeTextFile::ReadString(std::string& line)
+{
+    line.clear();
+    if (!m_pFile)
+        return false;
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(m_pFile)) != EOF)
+    {
+        any = true;
+        if (c == '\n')
+            break;
+        line += static_cast<char>(c);
+    }
+    if (!any)
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+void CThemeTextFile::Close()
+{
+    if (m_pFile)
+        std::fclose(m_pFile);
+    m_pFile = nullptr;
+}
+
+BOOL OpenHeaderedTextFile(CThemeTextFile& file, const std::string& fileName, UINT nHeaderId)
+{
+    int cause = 0;
+    if (!file.Open(fileName, cause))
+    {
+        AfxMessageBox(win32::FormatResString(IDS_CANNOT_OPEN_FILE, {fileName, cause}), MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    std::string line;
+    const bool read = file.ReadString(line);
+    const std::string header = win32::LoadResString(nHeaderId);
+    const std::string_view wanted = std::string_view(header).substr(0, header.empty() ? 0 : header.size() - 1);
+    if (read && std::string_view(line).substr(0, wanted.size()) == wanted)
+        return TRUE;
+    AfxMessageBox(win32::FormatResString(IDS_WRONG_HEADER, {fileName, header}), MB_OK | MB_ICONERROR);
+    file.Close();
+    return FALSE;
+}
+
+BOOL CThemeLine::FindThemeKey(std::string_view key)
+{
+    const size_t at = m_strLine.find(key);
+    if (at == std::string::npos)
+        return FALSE;
+    m_nValuePos = at + key.size();
+    return TRUE;
+}
+
+std::string CThemeLine::Value() const
+{
+    std::string v = m_strLine.substr(std::min(m_nValuePos, m_strLine.size()));
+    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
+        v.pop_back();
+    return v;
+}
+
+void ApplyThemeLines(CThemeTextFile& file, IThemeTarget& target)
+{
+    std::string text;
+    while (file.ReadString(text))
+    {
+        CThemeLine line(text);
+        for (int k = 0; k < static_cast<int>(std::size(g_szThemeKeys)); ++k)
+            if (line.FindThemeKey(g_szThemeKeys[k]))
+                target.ApplyThemeKey(k, line.Value());
+    }
+}
