@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+class IDirect3DDevice8;
+struct D3DXVECTOR3;
+struct D3DXMATRIX;
+
 // String-table ids of the game's texts.
 enum : UINT
 {
@@ -211,6 +215,21 @@ public:
     void OnUpdateHighlightMoves(CCmdUI* pCmdUI);
     void OnAutoEndTurn();
     void OnUpdateAutoEndTurn(CCmdUI* pCmdUI);
+
+    // --- Drawing and picking: defined by the scene (game/scene/GameDraw.cpp), so the engine needs no
+    // graphics --- Draws board, stones, trays, bar, the carried stone and the dice inside the frame's scene,
+    // and decides m_nHoverPoint (a stone under the mouse wins over the board beneath it).
+    void Render(IDirect3DDevice8* pDevice);
+    // One stack of |nCount| stones (white positive) from vBase along z, a new layer every nCapacity stones,
+    // and its highlight mark. TRUE when one of its stones is hit nearer than *pfNearest (then lowered).
+    BOOL DrawStack(IDirect3DDevice8* pDevice, const D3DXVECTOR3& vBase, int nDirection, int nCount,
+                   BOOL bHovered, BOOL bHighlighted, int nCapacity, float* pfNearest);
+    // The board point under m_ptMouse (0..23, 24 bear-off, -1 bar, -2 none); also moves the pointer.
+    void PickPoint(int* pnPoint, float* pfDistance, BOOL bFlag);
+    BOOL HitTestStone(const D3DXVECTOR3* pNear, const D3DXVECTOR3* pFar, const D3DXMATRIX* pWorld,
+                      float* pfNearest);
+    HRESULT InitDeviceResources(IDirect3DDevice8* pDevice);
+    void DeleteDeviceResources();
 
     // ---------------------------------------------------------------------------------------------------
     // Position and board
