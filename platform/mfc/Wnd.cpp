@@ -149,6 +149,12 @@ CWinApp::~CWinApp()
     if (CurrentApp() == this) CurrentApp() = nullptr;
 }
 
+BOOL CWinApp::OnIdle(LONG lCount)
+{
+    if (lCount <= 0 && m_pMainWnd) m_pMainWnd->OnIdleUpdateCmdUI();
+    return lCount < 1;
+}
+
 void CWinApp::OnAppExit()
 {
     if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);

@@ -43,6 +43,11 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual void OnTimer(UINT_PTR nIDEvent) {}
     virtual void OnClose() {}
+    // Whether the window is minimised; a window on a toolkit answers for itself.
+    virtual BOOL IsIconic() const { return FALSE; }
+    // The framework's idle update of the window's bars (toolbar buttons, status panes); a frame on a
+    // toolkit runs its command-UI updates here.
+    virtual void OnIdleUpdateCmdUI() {}
 
     // Returns the id (1 for id 0), or 0 when the window has no timer host. lpfnTimer must be null.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer = nullptr);
@@ -93,8 +98,9 @@ public:
 
     virtual BOOL InitInstance() { return TRUE; }
     virtual int ExitInstance() { return 0; }
-    // The framework's part of an idle pass has nothing to do here; the Qt layer updates the bars.
-    virtual BOOL OnIdle(LONG lCount) { return FALSE; }
+    // The framework's part of an idle pass: on the first pass after a message (lCount 0) the main
+    // window updates its bars. Asks for another pass only then.
+    virtual BOOL OnIdle(LONG lCount);
 
     // The framework's Exit: closes the main window.
     void OnAppExit();

@@ -258,3 +258,44 @@ TEST(QtMessageBox, ButtonsAndAnswersOfTheRealBox)
         EXPECT_EQ(title, "Orvane");
     }
 }
+
+TEST(QtIdleLoop, IdlePassesCountUpUntilRefusedAndRestartAfterAnEvent)
+{
+    struct CBars : CWnd
+    {
+        int updates = 0;
+        void OnIdleUpdateCmdUI() override { ++updates; }
+    } frame;
+    struct CCountingApp : CWinApp
+    {
+        std::vector<LONG> counts;
+        BOOL OnIdle(LONG lCount) override
+        {
+            CWinApp::OnIdle(lCount); // the bars' update on the first pass
+            counts.push_back(lCount);
+            return lCount < 3;
+        }
+    } app;
+    app.m_pMainWnd = &frame;
+    {
+        CIdleLoop loop(app);
+        ASSERT_TRUE(ProcessUntil([&] { return app.counts.size() >= 4; }));
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(app.counts, (std::vector<LONG>{0, 1, 2, 3})); // stopped after the refusal
+        EXPECT_EQ(frame.updates, 1);
+
+        QObject receiver;
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        ASSERT_TRUE(ProcessUntil([&] { return app.counts.size() >= 8; }));
+        EXPECT_EQ(std::vector<LONG>(app.counts.begin() + 4, app.counts.begin() + 8),
+                  (std::vector<LONG>{0, 1, 2, 3}));
+        EXPECT_EQ(frame.updates, 2);
+    }
+    const size_t passes = app.counts.size();
+    QObject receiver;
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(app.counts.size(), passes); // no idle passes once the loop object is gone
+}

@@ -322,3 +322,51 @@ void AfxInstallAccelerators(QWidget* window, const AcceleratorTable& table, CWnd
         }
     }
 }
+
+CIdleLoop::CIdleLoop(CWinApp& app) : m_app(app)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+    m_nTimer = startTimer(0);
+}
+
+CIdleLoop::~CIdleLoop()
+{
+    if (QCoreApplication* qapp = QCoreApplication::instance()) qapp->removeEventFilter(this);
+}
+
+bool CIdleLoop::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any event but the idle timer's own starts a new idle cycle. Events that the idle pass itself
+    // causes (a repaint it asks for) count as well, as the platform's loop counts them.
+    const bool own = watched == this && event->type() == QEvent::Timer;
+    if (!own && !m_bInIdle)
+    {
+        m_lCount = 0;
+        if (!m_nTimer) m_nTimer = startTimer(0);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CIdleLoop::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_nTimer) return QObject::timerEvent(event);
+    // A zero-interval timer fires only once the queue is empty: that is an idle moment.
+    m_bInIdle = true;
+    const BOOL more = m_app.OnIdle(m_lCount++);
+    m_bInIdle = false;
+    if (!more)
+    {
+        killTimer(m_nTimer);
+        m_nTimer = 0;
+    }
+}
+
+int AfxRunApp(CWinApp& app)
+{
+    if (!app.InitInstance()) return app.ExitInstance();
+    {
+        CIdleLoop idle(app);
+        QApplication::exec();
+    }
+    return app.ExitInstance();
+}

@@ -78,3 +78,27 @@ std::string AfxAcceleratorText(const AcceleratorTable& table, UINT nID); // empt
 // Installs the table's keys on window (active while the window is active, whatever child has the
 // focus); each sends WM_COMMAND with the key's command to pTarget, which drops it while disabled.
 void AfxInstallAccelerators(QWidget* window, const AcceleratorTable& table, CWnd* pTarget);
+
+// The framework's message loop on Qt: whenever the event queue runs dry the application's OnIdle is
+// called with a count that starts at 0 after each event and grows with every pass; once OnIdle returns
+// FALSE the loop waits for the next event. The object does this for as long as it lives.
+class CIdleLoop : public QObject
+{
+public:
+    explicit CIdleLoop(CWinApp& app);
+    ~CIdleLoop() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    CWinApp& m_app;
+    int m_nTimer = 0;
+    LONG m_lCount = 0;
+    bool m_bInIdle = false;
+};
+
+// Runs the application: InitInstance (FALSE ends at once), the message loop with idle passes until the
+// last window closes, then ExitInstance, whose result is returned. The QApplication must exist.
+int AfxRunApp(CWinApp& app);
