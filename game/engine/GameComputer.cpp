@@ -7,6 +7,9 @@
 #include <climits>
 #include <vector>
 
+// Each table in rows: weights of own points 0..11 and 12..23; advance, home slope and offset, borne off,
+// bars, runs of 2..6, blot, head (24..36); gap bases of 3..8 points and two unused (37..44); gap weights
+// per stone behind it of 3..8 points and two unused (45..52).
 // clang-format off
 const std::int32_t g_nStrategyTable[STRATEGY_COUNT][STRATEGY_TABLE_SIZE] = {
     // STRATEGY_OPENING

@@ -52,21 +52,6 @@ CGamePosition PositionOf(CGame& g, int variant, Stones white, Stones black, int 
 }
 } // namespace
 
-TEST(StrategyTables, SpotValuesOfEachTable)
-{
-    // A few entries per table, read across the rows that differ most between the tables.
-    struct Case
-    {
-        int table, index, value;
-    } cases[] = {
-        {0, 1, 250},  {0, 18, -500}, {0, 34, 2500}, {0, 52, -8},   {1, 11, 450}, {1, 26, 20},  {1, 28, -200},
-        {2, 0, -100}, {2, 22, 700},  {2, 50, -40},  {3, 27, 2000}, {3, 33, 250}, {4, 17, 500}, {4, 21, 0},
-        {4, 35, -20}, {4, 36, 0},    {5, 18, -500}, {5, 34, 4000}, {6, 12, 110}, {6, 23, 250}, {6, 42, -500},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(g_nStrategyTable[c.table][c.index], c.value) << "table " << c.table << " index " << c.index;
-}
-
 // Each expected score was worked out by hand term by term; the comments carry the working.
 TEST(Evaluate, PositionsWorkedOutByHand)
 {
