@@ -21,6 +21,10 @@ struct RECT
 {
     LONG left, top, right, bottom;
 };
+struct PALETTEENTRY
+{
+    BYTE peRed, peGreen, peBlue, peFlags;
+};
 
 #ifndef TRUE
 #define TRUE 1
