@@ -20,22 +20,23 @@ std::string SphereX(int rings, int segments, float radius)
     for (int r = 0; r <= rings; ++r)
         for (int g = 0; g <= segments; ++g)
         {
-            const float th = D3DX_PI * r / rings, ph = 2 * D3DX_PI * g / segments;
-            s += std::to_string(radius * std::sin(th) * std::cos(ph)) + ";" +
-                 std::to_string(radius * std::cos(th)) + ";" +
-                 std::to_string(radius * std::sin(th) * std::sin(ph)) + ";,\n";
+            const float th = D3DX_PI * float(r) / float(rings), ph = 2 * D3DX_PI * float(g) / float(segments);
+            s += std::to_string(radius * std::sin(th) * std::cos(ph));
+            s += ';';
+            s += std::to_string(radius * std::cos(th));
+            s += ';';
+            s += std::to_string(radius * std::sin(th) * std::sin(ph));
+            s += (r == rings && g == segments) ? ";;\n" : ";,\n";
         }
-    s.back() = '\n';
-    s[s.size() - 2] = ';';
     s += std::to_string(rings * segments) + ";\n";
     for (int r = 0; r < rings; ++r)
         for (int g = 0; g < segments; ++g)
         {
             const int a = r * (segments + 1) + g, b = a + segments + 1;
             s += "4;" + std::to_string(a) + "," + std::to_string(a + 1) + "," + std::to_string(b + 1) + "," +
-                 std::to_string(b) + ";,\n";
+                 std::to_string(b);
+            s += (r == rings - 1 && g == segments - 1) ? ";;\n" : ";,\n";
         }
-    s[s.size() - 2] = ';';
     s += "MeshMaterialList { 1; 1; 0;; Material { 0.9;0.9;0.85;1;; 30; 0.5;0.5;0.5;; 0;0;0;; } }\n}\n";
     return s;
 }
