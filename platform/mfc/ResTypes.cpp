@@ -67,3 +67,13 @@ const DialogTemplate* AfxFindDialogTemplate(UINT nID)
 {
     return AfxFindDialogTemplate(nID, win32::GetResourceLanguage());
 }
+
+bool AfxLoadPrompt(UINT nID, std::string* pStatus, std::string* pTooltip)
+{
+    std::string text;
+    const bool found = win32::LoadResString(nID, text);
+    const size_t nl = text.find('\n');
+    if (pStatus) *pStatus = text.substr(0, nl);
+    if (pTooltip) *pTooltip = nl == std::string::npos ? std::string() : text.substr(nl + 1);
+    return found;
+}

@@ -7,6 +7,7 @@
 #include "platform/win32/StringTable.h"
 
 #include <span>
+#include <string>
 
 // ---- menus ----------------------------------------------------------------------------------------
 #ifndef MF_GRAYED
@@ -155,3 +156,9 @@ void AfxRegisterDialogTemplates(win32::Language lang, std::span<const DialogTemp
 const DialogTemplate* AfxFindDialogTemplate(UINT nID, win32::Language lang);
 // The same in the current resource language.
 const DialogTemplate* AfxFindDialogTemplate(UINT nID);
+
+// ---- command prompts ----
+// A command's string "status text\ntooltip": the part before the line break is shown in the status bar
+// while its menu item is highlighted or the pointer rests on its button, the part after it is the
+// button's tooltip. False when the current resource set has no string for nID.
+bool AfxLoadPrompt(UINT nID, std::string* pStatus, std::string* pTooltip);

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QPainter>
 
 #include <thread>
 #include <vector>
@@ -298,4 +300,44 @@ TEST(QtIdleLoop, IdlePassesCountUpUntilRefusedAndRestartAfterAnEvent)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(app.counts.size(), passes); // no idle passes once the loop object is gone
+}
+
+TEST(QtToolBar, ButtonsImagesTipsAndUpdates)
+{
+    const win32::StringEntry strings[] = {
+        {ID_NEW, "Start a new game (with currently selected rules and settings)\nNew game"},
+        {ID_ROLL, "Roll dice to start another player's move\nRoll dice"},
+        {ID_UNDO, "Take back the last move"}, // no tooltip part
+    };
+    win32::RegisterStringTable(win32::GetResourceLanguage(), strings);
+    constexpr UINT buttons[] = {ID_NEW, ID_SEPARATOR, ID_ROLL, ID_UNDO};
+    const ToolbarResource resource{128, 22, 20, buttons};
+    // A strip of three images, each a different colour.
+    QPixmap strip(66, 20);
+    {
+        QPainter p(&strip);
+        p.fillRect(0, 0, 22, 20, Qt::red);
+        p.fillRect(22, 0, 22, 20, Qt::green);
+        p.fillRect(44, 0, 22, 20, Qt::blue);
+    }
+    CTarget target;
+    QToolBar bar;
+    const std::vector<QAction*> actions = AfxBuildToolBar(&bar, resource, strip, &target);
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(bar.actions().size(), 4);
+    EXPECT_TRUE(bar.actions()[1]->isSeparator());
+    EXPECT_EQ(AfxGetActionId(actions[1]), ID_ROLL);
+    EXPECT_EQ(actions[1]->icon().pixmap(22, 20).toImage().pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(actions[2]->icon().pixmap(22, 20).toImage().pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(actions[0]->toolTip(), "New game");
+    EXPECT_EQ(actions[0]->statusTip(), "Start a new game (with currently selected rules and settings)");
+    EXPECT_EQ(actions[2]->statusTip(), "Take back the last move");
+
+    AfxUpdateActions(actions, &target, TRUE, true);
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_FALSE(actions[1]->isEnabled()); // the roll's update handler
+    actions[1]->trigger();
+    actions[0]->trigger();
+    actions[2]->trigger();
+    EXPECT_EQ(target.m_done, (std::vector<UINT>{ID_NEW, ID_UNDO}));
 }

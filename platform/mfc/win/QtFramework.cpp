@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTimerEvent>
+#include <QToolBar>
+#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
@@ -262,6 +264,9 @@ void AfxBuildMenu(QMenu* pMenu, std::span<const MenuItem> items, CWnd* pTarget,
             if (std::string key = AfxAcceleratorText(*pAccel, item.id); !key.empty()) text += '\t' + Q(key);
         QAction* pAction = pMenu->addAction(text);
         AfxSetActionId(pAction, item.id);
+        std::string status;
+        AfxLoadPrompt(item.id, &status, nullptr);
+        pAction->setStatusTip(Q(status));
         pAction->setEnabled(!(item.flags & MF_GRAYED));
         if (item.flags & MF_CHECKED)
         {
@@ -280,6 +285,35 @@ void AfxBuildMenu(QMenu* pMenu, std::span<const MenuItem> items, CWnd* pTarget,
                          AfxUpdateActions(std::span<QAction* const>(actions.data(), actions.size()), pTarget,
                                           TRUE, false);
                      });
+}
+
+std::vector<QAction*> AfxBuildToolBar(QToolBar* pToolBar, const ToolbarResource& toolbar,
+                                      const QPixmap& strip, CWnd* pTarget)
+{
+    std::vector<QAction*> actions;
+    pToolBar->setIconSize(QSize(toolbar.cx, toolbar.cy));
+    int image = 0;
+    for (UINT nID : toolbar.items)
+    {
+        if (nID == ID_SEPARATOR)
+        {
+            pToolBar->addSeparator();
+            continue;
+        }
+        QAction* pAction = pToolBar->addAction(QString());
+        AfxSetActionId(pAction, nID);
+        const QRect cell(image * toolbar.cx, 0, toolbar.cx, toolbar.cy);
+        if (!strip.isNull() && strip.rect().contains(cell)) pAction->setIcon(QIcon(strip.copy(cell)));
+        ++image;
+        std::string status, tip;
+        AfxLoadPrompt(nID, &status, &tip);
+        pAction->setStatusTip(Q(status));
+        pAction->setToolTip(Q(tip));
+        QObject::connect(pAction, &QAction::triggered, pToolBar,
+                         [pTarget, nID] { pTarget->SendMessage(WM_COMMAND, MAKELONG(nID, 0), 0); });
+        actions.push_back(pAction);
+    }
+    return actions;
 }
 
 QKeySequence AfxKeySequence(const ACCEL& accel)

@@ -11,9 +11,12 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
+class QPixmap;
+class QToolBar;
 class QWidget;
 
 // Installs the Qt implementations of posting, message boxes and the wait cursor; call once the
@@ -65,11 +68,19 @@ private:
 void AfxUpdateActions(std::span<QAction* const> actions, CCmdTarget* pTarget, BOOL bDisableIfNoHndler,
                       bool bToolbar);
 
-// Fills pMenu from resource items. Each command's action sends WM_COMMAND to pTarget when chosen; before
-// a (sub)menu opens its items are updated through pTarget's route. With pAccel, a command's first key is
+// Fills pMenu from resource items. Each command's action sends WM_COMMAND to pTarget when chosen and
+// carries its prompt as status tip; before a (sub)menu opens its items are updated through pTarget's
+// route. With pAccel, a command's first key is
 // shown after a tab, as the menus show accelerator names.
 void AfxBuildMenu(QMenu* pMenu, std::span<const MenuItem> items, CWnd* pTarget,
                   const AcceleratorTable* pAccel = nullptr);
+
+// A toolbar from its resource: one action per button, showing image n of the picture strip (the strip's
+// images are the resource's cx by cy pixels, left to right), with the command's tooltip and status text;
+// gaps become separators. Each button sends WM_COMMAND to pTarget. Returns the buttons' actions, for
+// AfxUpdateActions.
+std::vector<QAction*> AfxBuildToolBar(QToolBar* pToolBar, const ToolbarResource& toolbar,
+                                      const QPixmap& strip, CWnd* pTarget);
 
 // The key of one accelerator entry ("Ctrl+Z", "Alt+Backspace", "Shift+F1"), and the text a menu shows.
 QKeySequence AfxKeySequence(const ACCEL& accel);
