@@ -17,19 +17,19 @@ constexpr int kSystemBaseUnitX = 8;
 } // namespace
 
 // ---- brightness ----
-CBrightnessDlg::CBrightnessDlg(QWidget* pParentWnd) : CDialog(IDD_BRIGHTNESS, pParentWnd) {}
+CBrightnessDlg::CBrightnessDlg(QWidget* pParentWnd) : CBmpDialog(IDD_BRIGHTNESS, pParentWnd) {}
 CBrightnessDlg::~CBrightnessDlg() = default;
 
 void CBrightnessDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CBmpDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_BRIGHTNESS_SLIDER, m_slider);
     DDX_Slider(pDX, IDC_BRIGHTNESS_SLIDER, m_nBrightness);
 }
 
 BOOL CBrightnessDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CBmpDialog::OnInitDialog();
     // The base exchange put the value into the trackbar while its range was still the default one, so
     // the position is set again once the range covers 0..255.
     m_slider.SetRange(0, 255, FALSE);
@@ -42,7 +42,7 @@ BOOL CBrightnessDlg::OnInitDialog()
 
 const AFX_MSGMAP* CBrightnessDlg::GetThisMessageMap()
 {
-    static const AFX_MSGMAP map{&CDialog::GetThisMessageMap, {}};
+    static const AFX_MSGMAP map{&CBmpDialog::GetThisMessageMap, {}};
     return &map;
 }
 
@@ -99,12 +99,12 @@ const AFX_MSGMAP* CRollDelayDlg::GetThisMessageMap()
 }
 
 // ---- record table ----
-CRecordTableDlg::CRecordTableDlg(QWidget* pParentWnd) : CDialog(IDD_RECORD_TABLE, pParentWnd) {}
+CRecordTableDlg::CRecordTableDlg(QWidget* pParentWnd) : CBmpDialog(IDD_RECORD_TABLE, pParentWnd) {}
 CRecordTableDlg::~CRecordTableDlg() = default;
 
 void CRecordTableDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CBmpDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_RECORD_LIST, m_list);
     DDX_Text(pDX, IDC_RECORD_TITLE, m_strTitle);
     DDX_LBString(pDX, IDC_RECORD_LIST, m_strTable);
@@ -112,7 +112,7 @@ void CRecordTableDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CRecordTableDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CBmpDialog::OnInitDialog();
 
     // One list line per "\n"-separated piece; a last piece without its "\n" is a line too.
     const std::string table = m_strTable;
@@ -145,7 +145,7 @@ void CRecordTableDlg::OnClearAll()
 const AFX_MSGMAP* CRecordTableDlg::GetThisMessageMap()
 {
     static const AFX_MSGMAP_ENTRY entries[] = {ON_COMMAND(IDC_CLEAR_ALL, &CRecordTableDlg::OnClearAll)};
-    static const AFX_MSGMAP map{&CDialog::GetThisMessageMap, entries};
+    static const AFX_MSGMAP map{&CBmpDialog::GetThisMessageMap, entries};
     return &map;
 }
 

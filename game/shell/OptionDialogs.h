@@ -2,11 +2,12 @@
 // The small option dialogs: texture brightness, the two delays of the game, and the tile game's record
 // table. Each only exchanges its public value with its controls; the caller puts the current value in
 // before DoModal and takes the new one out after IDOK.
+#include "game/shell/BmpDialog.h"
 #include "platform/mfc/win/Dialog.h"
 
 #include <string>
 
-class CBrightnessDlg : public CDialog
+class CBrightnessDlg : public CBmpDialog
 {
 public:
     explicit CBrightnessDlg(QWidget* pParentWnd = nullptr);
@@ -56,7 +57,7 @@ public:
     const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
 };
 
-class CRecordTableDlg : public CDialog
+class CRecordTableDlg : public CBmpDialog
 {
 public:
     explicit CRecordTableDlg(QWidget* pParentWnd = nullptr);
