@@ -32,6 +32,10 @@ void WriteCup(std::vector<ArtFile>& out);       // stakan.X and its texture
 void WriteMarble(std::vector<ArtFile>& out);    // Mramor.bmp
 void WriteSplash(std::vector<ArtFile>& out);    // SplashScreen.BM
 void WriteThemeFile(std::vector<ArtFile>& out); // Default.tem
+// The second theme.
+void WriteEbonyBoard(std::vector<ArtFile>& out); // doska2.brd and its textures
+void WriteJadeStones(std::vector<ArtFile>& out); // S2-L.tga, S2-D.tga
+void WriteEbonyTheme(std::vector<ArtFile>& out); // Malahit.bmp, Ebony.tem
 
 const std::vector<ArtWriter>& ArtWriters();
 

@@ -211,16 +211,23 @@ void Top(Mesh& mesh, const Materials& m)
         Recess(mesh, o, m);
 }
 
+// The texture files a board names: the playing fields and the wood of everything else.
+struct BoardTextures
+{
+    const char* field;
+    const char* frame;
+};
+
 // Builds the board with the underside grid and the wall split chosen so that the vertex mean is the origin.
-Mesh BuildBoard()
+Mesh BuildBoard(const BoardTextures& tex)
 {
     Materials mats{};
     auto build = [&](Mesh& mesh, int nx, int nz, float dx, float dz, float split)
     {
-        Material field{"Field", {0.9f, 0.9f, 0.9f, 1}, 10, {0.2f, 0.2f, 0.2f}, {}, "doska1-pole.tga"};
-        Material frame{"Frame", {0.9f, 0.9f, 0.9f, 1}, 20, {0.3f, 0.3f, 0.3f}, {}, "doska1-rama.tga"};
-        Material tray{"Tray", {0.62f, 0.6f, 0.58f, 1}, 10, {0.1f, 0.1f, 0.1f}, {}, "doska1-rama.tga"};
-        Material under{"Under", {0.5f, 0.5f, 0.5f, 1}, 0, {}, {}, "doska1-rama.tga"};
+        Material field{"Field", {0.9f, 0.9f, 0.9f, 1}, 10, {0.2f, 0.2f, 0.2f}, {}, tex.field};
+        Material frame{"Frame", {0.9f, 0.9f, 0.9f, 1}, 20, {0.3f, 0.3f, 0.3f}, {}, tex.frame};
+        Material tray{"Tray", {0.62f, 0.6f, 0.58f, 1}, 10, {0.1f, 0.1f, 0.1f}, {}, tex.frame};
+        Material under{"Under", {0.5f, 0.5f, 0.5f, 1}, 0, {}, {}, tex.frame};
         mats = {mesh.AddMaterial(field), mesh.AddMaterial(frame), mesh.AddMaterial(tray),
                 mesh.AddMaterial(under)};
         Top(mesh, mats);
@@ -277,15 +284,24 @@ Mesh BuildBoard()
     return balanced;
 }
 
+// The colours of the playing fields: the wood, the two paints of the points and their edge line.
+struct FieldLook
+{
+    Rgba early, late;
+    Rgba red, black, gold;
+};
+const FieldLook kMapleField{Rgb(226, 190, 132), Rgb(176, 128, 74), Rgb(132, 24, 20), Rgb(34, 24, 20),
+                            Rgb(214, 170, 84)};
+
 // The playing fields with their painted points: the left field on the left half, the right field on the
-// right half, +z at the top, painted over light wood.
-Image PaintField()
+// right half, +z at the top, painted over wood.
+Image PaintField(const FieldLook& look = kMapleField)
 {
     Image img(kFieldTexW, kFieldTexH);
     WoodGrain grain(5151);
     ValueNoise paintNoise(5252);
-    const Rgba early = Rgb(226, 190, 132), late = Rgb(176, 128, 74);
-    const Rgba red = Rgb(132, 24, 20), black = Rgb(34, 24, 20), gold = Rgb(214, 170, 84);
+    const Rgba early = look.early, late = look.late;
+    const Rgba red = look.red, black = look.black, gold = look.gold;
     const float tipDepth = kFieldZ - kPointTipZ;
     ForEachRow(
         kFieldTexH,
@@ -336,9 +352,22 @@ Image PaintField()
 
 void WriteBoard(std::vector<ArtFile>& out)
 {
-    out.push_back({Place::Art, "doska1.brd", BuildBoard().EncodeX("Board")});
+    out.push_back(
+        {Place::Art, "doska1.brd", BuildBoard({"doska1-pole.tga", "doska1-rama.tga"}).EncodeX("Board")});
     out.push_back({Place::Art, "doska1-pole.tga", EncodeTga(PaintField())});
     WoodLook walnut{Rgb(128, 76, 42), Rgb(66, 34, 18), 13, 6161};
     out.push_back({Place::Art, "doska1-rama.tga", EncodeTga(PaintTileableWood(512, 512, walnut))});
+}
+
+void WriteEbonyBoard(std::vector<ArtFile>& out)
+{
+    // The same board in dark wood with ivory and teal points, for the second theme.
+    out.push_back(
+        {Place::Art, "doska2.brd", BuildBoard({"doska2-pole.tga", "doska2-rama.tga"}).EncodeX("Board")});
+    const FieldLook ebony{Rgb(92, 62, 44), Rgb(44, 26, 18), Rgb(226, 214, 186), Rgb(24, 104, 104),
+                          Rgb(200, 204, 212)};
+    out.push_back({Place::Art, "doska2-pole.tga", EncodeTga(PaintField(ebony))});
+    WoodLook ebonyFrame{Rgb(58, 38, 30), Rgb(20, 12, 10), 17, 6262};
+    out.push_back({Place::Art, "doska2-rama.tga", EncodeTga(PaintTileableWood(512, 512, ebonyFrame))});
 }
 } // namespace artgen

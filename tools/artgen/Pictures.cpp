@@ -14,11 +14,17 @@ constexpr float kTwoPi = 6.28318530718f;
 
 // Soft grey-beige marble that tiles: every noise term and the vein bands wrap at the picture's edges, so
 // the interface background continues across the tile grid.
-Image PaintMarble(int size)
+struct MarbleLook
+{
+    Rgba light, dim, vein;
+};
+const MarbleLook kWhiteMarble{Rgb(226, 221, 210), Rgb(196, 190, 178), Rgb(138, 128, 118)};
+
+Image PaintMarble(int size, const MarbleLook& look = kWhiteMarble)
 {
     Image img(size, size);
     ValueNoise turb(7171, 4, 4), cloud(7272, 3, 3), fine(7373, 32, 32);
-    const Rgba light = Rgb(226, 221, 210), dim = Rgb(196, 190, 178), vein = Rgb(138, 128, 118);
+    const Rgba light = look.light, dim = look.dim, vein = look.vein;
     ForEachRow(size,
                [&](int y)
                {
@@ -174,5 +180,22 @@ void WriteThemeFile(std::vector<ArtFile>& out)
                              "BLACK_TEX=S1-D.tga\r\n"
                              "DICE=kubik-mod-b.X\r\n";
     out.push_back({Place::Art, "Default.tem", Bytes(text.begin(), text.end())});
+}
+
+void WriteEbonyTheme(std::vector<ArtFile>& out)
+{
+    // A second look: the ebony board, ivory and jade stones and green malachite behind the board and the
+    // interface, so that choosing it changes everything the user sees.
+    out.push_back({Place::Art, "Malahit.bmp",
+                   EncodeBmp(PaintMarble(512, {Rgb(58, 128, 92), Rgb(28, 86, 60), Rgb(150, 210, 170)}))});
+    const std::string text = "Qel Orvane Interface Theme\r\n"
+                             "BOARD=doska2.brd\r\n"
+                             "STONE=S1.x\r\n"
+                             "WHITE_TEX=S2-L.tga\r\n"
+                             "BLACK_TEX=S2-D.tga\r\n"
+                             "DICE=kubik-mod-b.X\r\n"
+                             "MENU_BACK=Malahit.bmp\r\n"
+                             "3D_BACK=Malahit.bmp\r\n";
+    out.push_back({Place::Art, "Ebony.tem", Bytes(text.begin(), text.end())});
 }
 } // namespace artgen

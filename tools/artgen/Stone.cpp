@@ -189,4 +189,13 @@ void WriteStone(std::vector<ArtFile>& out)
     out.push_back({Place::Art, "S1-L.tga", EncodeTga(PaintStone(light))});
     out.push_back({Place::Art, "S1-D.tga", EncodeTga(PaintStone(dark))});
 }
+
+void WriteJadeStones(std::vector<ArtFile>& out)
+{
+    // Ivory and jade textures for the same stone model, for the second theme.
+    StoneLook ivory{Rgb(250, 244, 226), Rgb(232, 222, 196), Rgb(190, 176, 150), Rgb(120, 132, 150), 3303};
+    StoneLook jade{Rgb(40, 120, 92), Rgb(14, 70, 52), Rgb(120, 190, 150), Rgb(220, 226, 232), 4404};
+    out.push_back({Place::Art, "S2-L.tga", EncodeTga(PaintStone(ivory))});
+    out.push_back({Place::Art, "S2-D.tga", EncodeTga(PaintStone(jade))});
+}
 } // namespace artgen

@@ -501,6 +501,26 @@ TEST_F(ArtTest, DefaultThemeNamesTheDefaultModelSet)
         EXPECT_FALSE(File(lines[i].substr(lines[i].find('=') + 1)).empty()) << lines[i];
 }
 
+TEST_F(ArtTest, SecondThemeNamesItsOwnBoardStonesAndPictures)
+{
+    const artgen::Bytes& b = File("Ebony.tem");
+    const std::string text(b.begin(), b.end());
+    ASSERT_EQ(text.rfind("Qel Orvane Interface Theme\r\n", 0), 0u);
+    for (const char* line : {"BOARD=doska2.brd\r\n", "WHITE_TEX=S2-L.tga\r\n", "BLACK_TEX=S2-D.tga\r\n",
+                             "MENU_BACK=Malahit.bmp\r\n", "3D_BACK=Malahit.bmp\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    for (const char* name :
+         {"doska2.brd", "doska2-pole.tga", "doska2-rama.tga", "S2-L.tga", "S2-D.tga", "Malahit.bmp"})
+        EXPECT_FALSE(File(name).empty()) << name;
+    // The look differs from the default one, and the board names its own textures.
+    EXPECT_FALSE(File("doska2-pole.tga") == File("doska1-pole.tga"));
+    EXPECT_FALSE(File("S2-L.tga") == File("S1-L.tga"));
+    const artgen::Bytes& board = File("doska2.brd");
+    const std::string boardText(board.begin(), board.end());
+    EXPECT_NE(boardText.find("doska2-pole.tga"), std::string::npos);
+    EXPECT_EQ(boardText.find("doska1-"), std::string::npos);
+}
+
 TEST_F(ArtTest, WritesTheFolderAndReportsWhatFails)
 {
     namespace fs = std::filesystem;
