@@ -1,0 +1,147 @@
+#pragma once
+// The frame's control bars on Qt: the toolbar (buttons from a toolbar resource, their commands sent to
+// the owner), the rebar (bands in rows, each band painted with its background picture) and the statistics
+// bar (a dialog bar of four sunken statics over whatever lies behind it).
+#include "game/shell/BmpBackground.h"
+#include "platform/mfc/ResTypes.h"
+#include "platform/mfc/Wnd.h"
+
+#include <QPointer>
+#include <QToolBar>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+#ifndef SW_HIDE
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOWMAXIMIZED 3
+#define SW_SHOW 5
+#endif
+
+// Toolbar, rebar and bar styles (only as markers; the Qt bars have one look).
+#ifndef TBSTYLE_FLAT
+#define TBSTYLE_TRANSPARENT 0x8000u
+#define TBSTYLE_FLAT 0x0800u
+#define TBSTYLE_LIST 0x1000u
+#define TBSTYLE_AUTOSIZE 0x0010u
+#define TBSTYLE_NOPREFIX 0x0020u
+#define CBRS_ALIGN_TOP 0x1000u
+#define CBRS_TOP 0x1000u
+#define CBRS_TOOLTIPS 0x0010u
+#define CBRS_FLYBY 0x0800u
+#define RBS_BANDBORDERS 0x0400u
+#define RBBS_BREAK 0x0001u
+#define RBBS_FIXEDBMP 0x0020u
+#define RBBS_GRIPPERALWAYS 0x0080u
+#endif
+
+// A toolbar: one button per command of its resource, gaps for separators. A chosen button sends
+// WM_COMMAND to the owner. Transparent: it paints no panel of its own, so the band behind it shows.
+class CToolBar : public QToolBar, public CWnd
+{
+public:
+    CToolBar();
+    ~CToolBar() override;
+
+    BOOL CreateEx(QWidget* pParentWnd, CWnd* pOwner, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID);
+    // Buttons of the resource; images from the strip (cx by cy each) when one is given.
+    BOOL LoadToolBar(const ToolbarResource* pResource, const QPixmap& strip = QPixmap());
+    UINT GetDlgCtrlID() const { return m_nID; }
+    void SetBarStyle(DWORD dwStyle) { m_dwBarStyle = dwStyle; }
+    DWORD GetBarStyle() const { return m_dwBarStyle; }
+    int GetButtonCount() const;
+    UINT GetItemID(int nIndex) const;
+    QAction* GetButtonAction(int nIndex) const;
+    QRect GetItemRect(int nIndex) const; // in the bar's client coordinates; empty when there is none
+    void PressButton(UINT nID, BOOL bPress);
+    BOOL IsButtonPressed(UINT nID) const;
+
+    // The idle update of the buttons through pTarget's route.
+    void OnUpdateCmdUI(CCmdTarget* pTarget);
+
+    // Called with the status-line part of a button's prompt while the pointer rests on it, and with an
+    // empty text when it leaves.
+    std::function<void(UINT nID)> m_pfnFlyBy;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    CWnd* m_pOwner = nullptr;
+    UINT m_nID = 0;
+    DWORD m_dwBarStyle = 0;
+};
+
+// Bands in rows; a band with RBBS_BREAK starts a new row. Each band has a gripper and its background
+// picture, tiled from the band's own corner (the picture stays put when the band moves).
+class CReBar : public QWidget, public CWnd
+{
+public:
+    CReBar();
+    ~CReBar() override;
+
+    BOOL Create(QWidget* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID);
+    BOOL AddBar(QWidget* pBar, UINT nBandStyle, CBitmap* pBitmap);
+    int GetBandCount() const { return static_cast<int>(m_bands.size()); }
+    QWidget* GetBandChild(int nBand) const;
+    UINT GetBandStyle(int nBand) const;
+    QRect GetBandRect(int nBand) const;
+    // Band information: the background picture, and the child's minimum and ideal width and height.
+    void SetBandBitmap(int nBand, CBitmap* pBitmap);
+    CBitmap* GetBandBitmap(int nBand) const;
+    void SetBandChildSize(int nBand, int cxMinChild, int cyMinChild, int cxIdeal);
+
+    static constexpr int kGripper = 10; // room of a band's gripper, left of its child
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Band
+    {
+        QWidget* pHolder;
+        QPointer<QWidget> pChild; // a bar may go before the rebar
+        UINT nStyle;
+        CBitmap* pBitmap;
+    };
+    void Relayout();
+    std::vector<Band> m_bands;
+    class QVBoxLayout* m_pRows = nullptr;
+};
+
+// The statistics dialog bar: the child template's statics, sunken and centred, drawn over what lies
+// behind the bar. Its holder stays empty in the game, so the rebar's band picture shows through it.
+class CStatisticsBar : public QWidget, public CWnd
+{
+public:
+    CStatisticsBar();
+    ~CStatisticsBar() override;
+
+    BOOL Create(QWidget* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
+    UINT GetDlgCtrlID() const { return m_nID; }
+    QLabel* GetDlgItem(int nID) const;
+    // WM_SETTEXT to a static.
+    void SetDlgItemText(int nID, std::string_view text);
+    std::string GetDlgItemText(int nID) const;
+    void ShowWindow(int nCmdShow) { setVisible(nCmdShow != SW_HIDE); }
+    QSize sizeHint() const override { return m_size; }
+
+    // With a picture: tiles the clip box; without one the parent's background shows (Qt draws what lies
+    // behind a child that paints nothing), which is what the bar asks its parent for.
+    BOOL OnEraseBkgnd(CDC* pDC);
+
+    CBmpBackground m_background;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    UINT m_nID = 0;
+    QSize m_size{340, 24};
+    std::map<int, QLabel*> m_items;
+};

@@ -1,0 +1,22 @@
+// The game's program: the application object, the toolkit and the resources of the system's language.
+#include "game/res/Resources.h"
+#include "game/shell/OrvaneApp.h"
+#include "platform/mfc/win/QtFramework.h"
+#include "platform/win32/StringTable.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    AfxInstallQt();
+    RegisterResources();
+    win32::SetResourceLanguage(win32::SystemLanguage());
+    int result = 0;
+    {
+        COrvaneApp theApp;
+        result = AfxRunApp(theApp);
+    }
+    AfxUninstallQt();
+    return result;
+}

@@ -1,0 +1,298 @@
+// The whole application under a virtual X server: start-up, the frame's bars and panes, its commands and
+// the idle loop, and a game played to its end through menu commands.
+#include "ShellTestEnv.h"
+
+#include "game/engine/Game.h"
+#include "game/res/Resource.h"
+#include "game/shell/MainFrame.h"
+#include "game/shell/OrvaneApp.h"
+#include "platform/mfc/MsgBox.h"
+#include "platform/mfc/win/QtFramework.h"
+#include "platform/win32/StringTable.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+static ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
+
+namespace
+{
+struct Box
+{
+    std::string text;
+    UINT type;
+};
+
+// Runs the game from its Install folder, as it is installed, with every message box recorded.
+class App : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedDir = std::filesystem::current_path();
+        if (const char* dir = std::getenv("ORVANE_GAME_DIR"); dir && std::filesystem::exists(dir))
+            std::filesystem::current_path(dir);
+        win32::SetResourceLanguage(win32::Language::English);
+        m_boxes = std::make_unique<CMessageBoxHookScope>(
+            [this](std::string_view text, std::string_view caption, UINT type)
+            {
+                m_box.push_back({std::string(text), type});
+                m_captions.emplace_back(caption);
+                return IDOK;
+            });
+    }
+    void TearDown() override
+    {
+        if (m_started) m_app.ExitInstance();
+        m_boxes.reset();
+        std::filesystem::current_path(m_savedDir);
+    }
+    CMainFrame& Start()
+    {
+        EXPECT_TRUE(m_app.InitInstance());
+        m_started = true;
+        CMainFrame* pFrame = m_app.GetMainFrame();
+        EXPECT_NE(pFrame, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pFrame));
+        return *pFrame;
+    }
+    void Activate(CMainFrame& frame)
+    {
+        QApplication::setActiveWindow(&frame);
+        frame.activateWindow();
+        ASSERT_TRUE(ProcessUntil([&] { return frame.m_wndView.m_bRenderReady != FALSE; }));
+    }
+    std::string Pane(CMainFrame& f, int i) { return f.m_wndStatusBar.GetPaneText(i); }
+    void Command(CMainFrame& f, UINT id) { f.SendMessage(WM_COMMAND, MAKELONG(id, 0), 0); }
+
+    COrvaneApp m_app;
+    bool m_started = false;
+    std::vector<Box> m_box;
+    std::vector<std::string> m_captions;
+    std::unique_ptr<CMessageBoxHookScope> m_boxes;
+    std::filesystem::path m_savedDir;
+};
+} // namespace
+
+TEST_F(App, StartsMaximisedWithItsBandsAndPanes)
+{
+    CMainFrame& f = Start();
+    EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(f.windowTitle().toStdString(), "Orvane");
+    EXPECT_EQ(m_app.GetSplashWindow(), nullptr) << "the splash window goes once the frame is shown";
+
+    ASSERT_EQ(f.m_wndReBar.GetBandCount(), 3);
+    EXPECT_EQ(f.m_wndReBar.GetBandChild(0), &f.m_wndMenuBar);
+    EXPECT_EQ(f.m_wndReBar.GetBandChild(1), &f.m_wndToolBar);
+    EXPECT_EQ(f.m_wndReBar.GetBandChild(2), &f.m_wndStatisticsBar);
+    // The toolbar starts the second row; the statistics bar stands beside it.
+    EXPECT_GT(f.m_wndReBar.GetBandRect(1).top(), f.m_wndReBar.GetBandRect(0).top());
+    EXPECT_EQ(f.m_wndReBar.GetBandRect(2).top(), f.m_wndReBar.GetBandRect(1).top());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(f.m_wndReBar.GetBandBitmap(i), &f.m_bmpBackground);
+
+    ASSERT_EQ(f.m_wndStatusBar.GetCount(), 4);
+    const UINT ids[] = {0, ID_INDICATOR_PLACE, ID_INDICATOR_PENALTY, ID_INDICATOR_ELAPSED};
+    const UINT styles[] = {SBPS_STRETCH | SBPS_NOBORDERS, SBPS_DISABLED | SBPS_NOBORDERS,
+                           SBPS_DISABLED | SBPS_NOBORDERS, 0};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(f.m_wndStatusBar.GetItemID(i), ids[i]);
+        EXPECT_EQ(f.m_wndStatusBar.GetPaneInfo(i)->m_nMode, SPM_TRANSPARENT | SPM_TEXT);
+        if (i < 3) EXPECT_EQ(f.m_wndStatusBar.GetPaneStyle(i), styles[i]) << i;
+    }
+
+    // The menu is the menu bar: a picture button and one button per popup.
+    EXPECT_EQ(f.m_wndMenuBar.m_nButtons, 7u);
+    EXPECT_EQ(g_pMenuBar, &f.m_wndMenuBar);
+    EXPECT_EQ(f.m_menu.size(), 6u);
+    EXPECT_EQ(f.m_wndMenuBar.GetButtonText(1), "&Game");
+    EXPECT_EQ(f.m_wndMenuBar.GetButtonText(6), "&Help");
+    REBARBANDINFO info{};
+    f.m_wndMenuBar.GetBandInfo(&info);
+    EXPECT_EQ(info.cbSize, 80u);
+    EXPECT_EQ(static_cast<int>(info.cxIdeal), f.m_wndMenuBar.m_cxTotal);
+    EXPECT_GT(f.m_wndMenuBar.m_cxTotal, 0);
+    // The toolbar is found under the framework's toolbar id, and the View menu shows and hides it.
+    EXPECT_EQ(f.GetControlBarState(AFX_IDW_TOOLBAR), 1);
+    Command(f, ID_VIEW_TOOLBAR);
+    EXPECT_EQ(f.GetControlBarState(AFX_IDW_TOOLBAR), 0);
+    EXPECT_TRUE(f.m_wndMenuBar.isVisible());
+
+    // The first game has filled the statistics bar, white's count first.
+    EXPECT_EQ(f.m_wndStatisticsBar.GetDlgItemText(IDC_STAT_DOUBLES), "Doubles: 0 / 0");
+    EXPECT_TRUE(m_box.empty()) << m_box.front().text;
+}
+
+TEST_F(App, IdleLoopRendersWhileActiveAndStopsWhenMinimised)
+{
+    CMainFrame& f = Start();
+    CIdleLoop loop(m_app);
+    Activate(f);
+    ASSERT_TRUE(ProcessUntil([&] { return m_app.m_nFramesRendered >= 5; }));
+    // Panes 1 to 3 stay disabled through a nards game; pane 0 carries the game's prompt.
+    EXPECT_TRUE(f.m_wndStatusBar.GetPaneStyle(1) & SBPS_DISABLED);
+    EXPECT_TRUE(f.m_wndStatusBar.GetPaneStyle(2) & SBPS_DISABLED);
+
+    f.showMinimized();
+    ASSERT_TRUE(ProcessUntil([&] { return f.IsIconic() != FALSE; }));
+    EXPECT_FALSE(m_app.OnIdle(0));
+    const unsigned long frozen = m_app.m_nFramesRendered;
+    QTest::qWait(200);
+    EXPECT_EQ(m_app.m_nFramesRendered, frozen);
+
+    f.showMaximized();
+    Activate(f);
+    ASSERT_TRUE(ProcessUntil([&] { return m_app.m_nFramesRendered >= frozen + 5; }));
+
+    // A window that is not the active one renders nothing.
+    f.OnActivate(FALSE);
+    const unsigned long inactive = m_app.m_nFramesRendered;
+    m_app.OnIdle(0);
+    EXPECT_EQ(m_app.m_nFramesRendered, inactive);
+}
+
+TEST_F(App, DemoGamePlaysToItsEndThroughMenuCommands)
+{
+    CMainFrame& f = Start();
+    CIdleLoop loop(m_app);
+    Activate(f);
+    const int savedMove = g_nMoveDelay, savedRoll = g_nRollDelay;
+    g_nMoveDelay = 0;
+    g_nRollDelay = 0;
+    CGame& g = f.m_wndView.m_game;
+    Command(f, ID_VARIANT_SHORT);
+    Command(f, ID_PLAY_DEMO);
+    Command(f, ID_GAME_NEW);
+    ASSERT_TRUE(ProcessUntil(
+        [&]
+        {
+            if (g.m_bWaitingForRoll) Command(f, ID_GAME_ROLL);
+            return g.m_bGameOver != FALSE;
+        },
+        120000));
+    g_nMoveDelay = savedMove;
+    g_nRollDelay = savedRoll;
+    // The statistics followed the game; short nards also counts beaten stones.
+    EXPECT_NE(f.m_wndStatisticsBar.GetDlgItemText(IDC_STAT_ROLLED), "Total rolled: 0 / 0");
+    EXPECT_EQ(f.m_wndStatisticsBar.GetDlgItemText(IDC_STAT_HITS).rfind("Beaten: ", 0), 0u);
+    ASSERT_FALSE(m_box.empty()) << "the winner is announced";
+    for (const std::string& caption : m_captions)
+        EXPECT_EQ(caption, "Orvane");
+
+    // The next refresh in long nards empties the "Beaten" static.
+    Command(f, ID_VARIANT_LONG);
+    Command(f, ID_REFRESH_STATISTICS);
+    EXPECT_EQ(f.m_wndStatisticsBar.GetDlgItemText(IDC_STAT_HITS), "");
+}
+
+TEST_F(App, PromptPaneKeepsMenuPromptsAndTakesTheGamesPromptBack)
+{
+    CMainFrame& f = Start();
+    CGame& g = f.m_wndView.m_game;
+    const std::string idle = "   ";
+    f.m_wndStatusBar.SetPaneText(0, idle);
+    g.m_nPromptId = 61254;
+    f.UpdatePromptPane(nullptr);
+    const std::string prompt = win32::LoadResString(win32::Language::English, 61254);
+    ASSERT_FALSE(prompt.empty());
+    EXPECT_EQ(Pane(f, 0), prompt);
+
+    // A toolbar button's prompt is shown while the pointer rests on it, and is not overwritten.
+    f.m_wndToolBar.m_pfnFlyBy(ID_GAME_NEW);
+    const std::string menuPrompt = Pane(f, 0);
+    EXPECT_EQ(menuPrompt, "Start a new game (with currently selected rules and settings)");
+    g.m_nPromptId = 61255;
+    f.UpdatePromptPane(nullptr);
+    EXPECT_EQ(Pane(f, 0), menuPrompt);
+    // The pointer leaves: the idle text comes back, then the game's prompt.
+    f.m_wndToolBar.m_pfnFlyBy(0);
+    EXPECT_EQ(Pane(f, 0), idle);
+    f.UpdatePromptPane(nullptr);
+    EXPECT_EQ(Pane(f, 0), win32::LoadResString(win32::Language::English, 61255));
+    // Prompt id 0 empties the pane.
+    g.m_nPromptId = 0;
+    f.UpdatePromptPane(nullptr);
+    EXPECT_EQ(Pane(f, 0), "");
+}
+
+TEST_F(App, MenuBarOpensThePopupUnderItsButton)
+{
+    CMainFrame& f = Start();
+    std::vector<QMenu*> opened;
+    bool pressedWhileOpen = false;
+    f.m_pfnTrackPopup = [&](QMenu* pPopup, const QPoint&)
+    {
+        opened.push_back(pPopup);
+        pressedWhileOpen = f.m_wndMenuBar.IsButtonPressed(ID_MENUBAR_POPUP_FIRST + 2);
+    };
+    // Alt+V, as the view hands it to the menu bar: posted, carried out in a later pass.
+    f.m_wndMenuBar.OnSysKeyDown('V', 1, 0);
+    EXPECT_TRUE(f.m_wndMenuBar.m_bHandled);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_TRUE(ProcessUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened[0], f.m_menu[2]);
+    EXPECT_TRUE(pressedWhileOpen);
+    EXPECT_FALSE(f.m_wndMenuBar.IsButtonPressed(ID_MENUBAR_POPUP_FIRST + 2));
+
+    // A popup command without a popup only presses and releases its button.
+    opened.clear();
+    Command(f, ID_MENUBAR_POPUP_FIRST + 10);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(f.m_wndMenuBar.IsButtonPressed(ID_MENUBAR_POPUP_FIRST + 10));
+
+    // The ignored commands are enabled and do nothing.
+    for (UINT id : {ID_TILE_NEW_GAME, ID_TILE_CHANGE_LAYOUT, ID_MENUBAR_SYSTEM, ID_TILE_SPARE})
+        EXPECT_TRUE(AfxIsCommandEnabled(&f, id)) << id;
+}
+
+TEST_F(App, HelpAboutAndBackgroundCommands)
+{
+    CMainFrame& f = Start();
+    for (UINT id : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})
+    {
+        m_box.clear();
+        Command(f, id);
+        ASSERT_EQ(m_box.size(), 1u) << id;
+        EXPECT_NE(m_box[0].text.find(".HLP"), std::string::npos) << m_box[0].text;
+    }
+
+    int aboutRuns = 0;
+    {
+        CDialogHookScope hook(
+            [&](CDialog& d)
+            {
+                ++aboutRuns;
+                EXPECT_EQ(d.GetTemplateId(), 100u);
+                d.EndDialog(IDOK);
+            });
+        Command(f, ID_APP_ABOUT);
+    }
+    EXPECT_EQ(aboutRuns, 1);
+
+    // A picture that does not load: the message with its path, and the old picture stays.
+    const bool hadPicture = f.m_bmpBackground.HasPicture();
+    const std::string before = g_strBackgroundPath;
+    m_box.clear();
+    g_strRequestedBackground = "Art\\NoSuchPicture.bmp";
+    f.PostMessage(WM_COMMAND, MAKELONG(ID_APPLY_BACKGROUND, 0), 0);
+    ASSERT_TRUE(ProcessUntil([&] { return !m_box.empty(); }));
+    EXPECT_EQ(m_box[0].text, "Cant load a picture: Art\\NoSuchPicture.bmp");
+    EXPECT_EQ(m_box[0].type & MB_ICONMASK, MB_ICONHAND);
+    EXPECT_EQ(g_strBackgroundPath, before);
+    EXPECT_EQ(f.m_bmpBackground.HasPicture(), hadPicture);
+
+    // Statistics bar off and on; Disconnect without a network window still works.
+    Command(f, ID_VIEW_STATISTICS);
+    EXPECT_FALSE(f.m_wndStatisticsBar.isVisible());
+    Command(f, ID_VIEW_STATISTICS);
+    EXPECT_TRUE(f.m_wndStatisticsBar.isVisible());
+    f.m_wndView.m_game.m_bNetworkGame = 1;
+    f.OnNetDisconnect();
+    EXPECT_EQ(f.m_wndView.m_game.m_bNetworkGame, 0);
+}
