@@ -95,7 +95,9 @@ HRESULT C3DFont::InitDeviceResources(IDirect3DDevice8* pDevice)
         if (fits || side >= 2048) break;
     }
 
-    QImage image{int(side), int(side), QImage::Format_ARGB32};
+    // The raster engine's own format: painting needs no conversion (which Qt would spread over worker
+    // threads for a picture this size).
+    QImage image{int(side), int(side), QImage::Format_ARGB32_Premultiplied};
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -131,8 +133,14 @@ HRESULT C3DFont::InitDeviceResources(IDirect3DDevice8* pDevice)
         m_glyphs.clear();
         return hr;
     }
+    // White glyphs: the coverage is the alpha, the colour stays white so filtering never darkens edges.
     for (DWORD row = 0; row < side; ++row)
-        std::memcpy(static_cast<BYTE*>(lr.pBits) + row * lr.Pitch, image.constScanLine(int(row)), side * 4);
+    {
+        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(int(row)));
+        auto* dst = reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + row * lr.Pitch);
+        for (DWORD x = 0; x < side; ++x)
+            dst[x] = (DWORD(qAlpha(src[x])) << 24) | 0x00FFFFFFu;
+    }
     m_pTexture->UnlockRect(0);
     m_dwTexWidth = m_dwTexHeight = side;
     return S_OK;
