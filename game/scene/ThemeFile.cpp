@@ -59,28 +59,23 @@ bool CThemeTextFile::Open(const std::string& name, int& cause)
 bool CThemeTextFile::ReadString(std::string& line)
 {
     line.clear();
-    if (!m_pFile)
-        return false;
+    if (!m_pFile) return false;
     int c;
     bool any = false;
     while ((c = std::fgetc(m_pFile)) != EOF)
     {
         any = true;
-        if (c == '\n')
-            break;
+        if (c == '\n') break;
         line += static_cast<char>(c);
     }
-    if (!any)
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    if (!any) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
 
 void CThemeTextFile::Close()
 {
-    if (m_pFile)
-        std::fclose(m_pFile);
+    if (m_pFile) std::fclose(m_pFile);
     m_pFile = nullptr;
 }
 
@@ -95,9 +90,9 @@ BOOL OpenHeaderedTextFile(CThemeTextFile& file, const std::string& fileName, UIN
     std::string line;
     const bool read = file.ReadString(line);
     const std::string header = win32::LoadResString(nHeaderId);
-    const std::string_view wanted = std::string_view(header).substr(0, header.empty() ? 0 : header.size() - 1);
-    if (read && std::string_view(line).substr(0, wanted.size()) == wanted)
-        return TRUE;
+    const std::string_view wanted =
+        std::string_view(header).substr(0, header.empty() ? 0 : header.size() - 1);
+    if (read && std::string_view(line).substr(0, wanted.size()) == wanted) return TRUE;
     AfxMessageBox(win32::FormatResString(IDS_WRONG_HEADER, {fileName, header}), MB_OK | MB_ICONERROR);
     file.Close();
     return FALSE;
@@ -106,8 +101,7 @@ BOOL OpenHeaderedTextFile(CThemeTextFile& file, const std::string& fileName, UIN
 BOOL CThemeLine::FindThemeKey(std::string_view key)
 {
     const size_t at = m_strLine.find(key);
-    if (at == std::string::npos)
-        return FALSE;
+    if (at == std::string::npos) return FALSE;
     m_nValuePos = at + key.size();
     return TRUE;
 }
@@ -127,7 +121,6 @@ void ApplyThemeLines(CThemeTextFile& file, IThemeTarget& target)
     {
         CThemeLine line(text);
         for (int k = 0; k < static_cast<int>(std::size(g_szThemeKeys)); ++k)
-            if (line.FindThemeKey(g_szThemeKeys[k]))
-                target.ApplyThemeKey(k, line.Value());
+            if (line.FindThemeKey(g_szThemeKeys[k])) target.ApplyThemeKey(k, line.Value());
     }
 }

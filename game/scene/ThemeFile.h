@@ -32,8 +32,8 @@ private:
 BOOL OpenHeaderedTextFile(CThemeTextFile& file, const std::string& fileName, UINT nHeaderId);
 
 // The keys of a theme file, in the order they are searched in every line.
-inline constexpr const char* g_szThemeKeys[] = {"BOARD=", "STONE=", "WHITE_TEX=", "BLACK_TEX=",
-                                                "DICE=",  "MENU_BACK=", "3D_BACK="};
+inline constexpr const char* g_szThemeKeys[] = {
+    "BOARD=", "STONE=", "WHITE_TEX=", "BLACK_TEX=", "DICE=", "MENU_BACK=", "3D_BACK="};
 
 // The state of the reader: the current line and the position behind the key found last.
 class CThemeLine

@@ -17,7 +17,10 @@ namespace
 struct Recorder : IThemeTarget
 {
     std::vector<std::pair<std::string, std::string>> applied;
-    void ApplyThemeKey(int nKey, const std::string& value) override { applied.emplace_back(g_szThemeKeys[nKey], value); }
+    void ApplyThemeKey(int nKey, const std::string& value) override
+    {
+        applied.emplace_back(g_szThemeKeys[nKey], value);
+    }
 };
 
 class ThemeFileTest : public ::testing::Test
@@ -41,18 +44,18 @@ protected:
     }
     std::vector<std::pair<std::string, std::string>> ReadPath(const std::string& name, bool* opened = nullptr)
     {
-        CMessageBoxHookScope scope([this](std::string_view text, std::string_view, UINT type) {
-            EXPECT_EQ(type & MB_ICONMASK, UINT(MB_ICONERROR));
-            boxes.emplace_back(text);
-            return IDOK;
-        });
+        CMessageBoxHookScope scope(
+            [this](std::string_view text, std::string_view, UINT type)
+            {
+                EXPECT_EQ(type & MB_ICONMASK, UINT(MB_ICONERROR));
+                boxes.emplace_back(text);
+                return IDOK;
+            });
         Recorder r;
         CThemeTextFile f;
         const BOOL ok = OpenHeaderedTextFile(f, name, 61222);
-        if (opened)
-            *opened = ok;
-        if (ok)
-            ApplyThemeLines(f, r);
+        if (opened) *opened = ok;
+        if (ok) ApplyThemeLines(f, r);
         return r.applied;
     }
     fs::path dir;
@@ -72,7 +75,10 @@ TEST_F(ThemeFileTest, KeysAndValues)
         // The default theme, LF and CR LF line ends.
         {"Qel Orvane Interface Theme\nBOARD=doska1.brd\nSTONE=S1.x\nWHITE_TEX=S1-L.tga\nBLACK_TEX=S1-D.tga\n"
          "DICE=kubik-mod-b.X\n",
-         {{"BOARD=", "doska1.brd"}, {"STONE=", "S1.x"}, {"WHITE_TEX=", "S1-L.tga"}, {"BLACK_TEX=", "S1-D.tga"},
+         {{"BOARD=", "doska1.brd"},
+          {"STONE=", "S1.x"},
+          {"WHITE_TEX=", "S1-L.tga"},
+          {"BLACK_TEX=", "S1-D.tga"},
           {"DICE=", "kubik-mod-b.X"}}},
         {"Qel Orvane Interface Theme\r\nMENU_BACK=Mramor.bmp\r\n3D_BACK=Mramor.bmp\r\n",
          {{"MENU_BACK=", "Mramor.bmp"}, {"3D_BACK=", "Mramor.bmp"}}},
@@ -81,12 +87,14 @@ TEST_F(ThemeFileTest, KeysAndValues)
         {"Qel Orvane Interface Theme v2 by someone\nmy board: BOARD=b.x  \t\nDICE= d.x\n",
          {{"BOARD=", "b.x"}, {"DICE=", " d.x"}}},
         // Two keys in one line: the earlier key's value runs on to the end of the line.
-        {"Qel Orvane Interface Theme\nBOARD=b.x STONE=s.x\n", {{"BOARD=", "b.x STONE=s.x"}, {"STONE=", "s.x"}}},
+        {"Qel Orvane Interface Theme\nBOARD=b.x STONE=s.x\n",
+         {{"BOARD=", "b.x STONE=s.x"}, {"STONE=", "s.x"}}},
         // Keys are applied in key order within a line, lines in file order, repeats each time.
         {"Qel Orvane Interface Theme\nSTONE=s.x BOARD=b.x\n3D_BACK=a.bmp\n3D_BACK=b.bmp\n",
          {{"BOARD=", "b.x"}, {"STONE=", "s.x BOARD=b.x"}, {"3D_BACK=", "a.bmp"}, {"3D_BACK=", "b.bmp"}}},
         // Empty values, lower-case keys, no line end at the end of the file.
-        {"Qel Orvane Interface Theme\nMENU_BACK=\nboard=x.x\nDICE=last.x", {{"MENU_BACK=", ""}, {"DICE=", "last.x"}}},
+        {"Qel Orvane Interface Theme\nMENU_BACK=\nboard=x.x\nDICE=last.x",
+         {{"MENU_BACK=", ""}, {"DICE=", "last.x"}}},
         {"Qel Orvane Interface Theme", {}},
     };
     for (const Case& c : cases)
@@ -101,10 +109,12 @@ TEST_F(ThemeFileTest, KeysAndValues)
 
 TEST_F(ThemeFileTest, WrongHeaderOrMissingFileAppliesNothing)
 {
-    const std::string wrongHeader = "Ошибка чтения файла " + (dir / "t.tem").string() +
-                                    ": неправильный заголовок (должно быть 'Qel Orvane Interface Theme\n') \n";
-    for (const char* bytes : {"qel orvane interface theme\nBOARD=b.x\n", "", "\nQel Orvane Interface Theme\n",
-                              "Qel Orvane Interface\nBOARD=b.x\n", "\xef\xbb\xbfQel Orvane Interface Theme\n"})
+    const std::string wrongHeader =
+        "Ошибка чтения файла " + (dir / "t.tem").string() +
+        ": неправильный заголовок (должно быть 'Qel Orvane Interface Theme\n') \n";
+    for (const char* bytes :
+         {"qel orvane interface theme\nBOARD=b.x\n", "", "\nQel Orvane Interface Theme\n",
+          "Qel Orvane Interface\nBOARD=b.x\n", "\xef\xbb\xbfQel Orvane Interface Theme\n"})
     {
         boxes.clear();
         bool opened = true;
