@@ -1,6 +1,7 @@
 // Scene tests that need the window system and real OpenGL (a virtual X server): text through the device,
 // and drawing the game's models read back as pixels.
 #include "game/scene/Font3D.h"
+#include "game/scene/tests/BoardScene.h"
 #include "platform/d3d8/D3DFrame.h"
 #include "platform/d3d8/D3DOffscreen.h"
 #include "platform/d3d8/d3d8.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -158,6 +161,71 @@ TEST_F(FontTest, TextShowsUpInThePicture)
     EXPECT_EQ(font.GetTexture(), nullptr);
     EXPECT_EQ(font.DrawText(0, 0, 0xFFFFFFFF, "x"), E_FAIL);
     view.ReleaseGL();
+}
+
+namespace
+{
+int ColourDistance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+} // namespace
+
+// The board, a stone and a die from the built art, drawn through the OpenGL back end at a window's size.
+TEST(BoardPicture, BoardStoneAndDieShowWhereTheyArePlaced)
+{
+    const std::filesystem::path game = scenetest::GameDir();
+    if (game.empty() || !std::filesystem::exists(game / "Art" / "doska1.brd"))
+        GTEST_SKIP() << "the built Art folder is not there";
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(game);
+
+    constexpr UINT W = 400, H = 300;
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = W, p.BackBufferHeight = H, p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = TRUE, p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    IDirect3DDevice8* dev = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &dev), D3D_OK);
+    {
+        scenetest::BoardScene scene;
+        ASSERT_TRUE(scene.Load(dev));
+        scene.SetUpDevice(dev, W, H);
+        CD3DOffscreenView view;
+        ASSERT_TRUE(view.IsValid());
+
+        scene.Draw(dev, false, 0, 0);
+        const QImage clear = view.Render(*dev->GetPresentedFrame(), W, H);
+        scene.Draw(dev, true, 0, 0);
+        const QImage board = view.Render(*dev->GetPresentedFrame(), W, H);
+        scene.Draw(dev, true, 1, 1);
+        const QImage pieces = view.Render(*dev->GetPresentedFrame(), W, H);
+
+        // The board fills the middle of the picture; its edge is lit wood, not the clear colour.
+        int boardPixels = 0;
+        for (int y = 0; y < int(H); y += 4)
+            for (int x = 0; x < int(W); x += 4)
+                boardPixels += ColourDistance(board.pixel(x, y), clear.pixel(x, y)) > 30;
+        EXPECT_GT(boardPixels, int(W * H / 16) / 2);
+        EXPECT_GT(ColourDistance(board.pixel(W / 2, H / 2), qRgb(100, 100, 255)), 60);
+
+        // The stone and the die change the picture where they stand, and the board elsewhere stays.
+        for (const D3DXVECTOR3& at : {scene.StonePos(0), scenetest::BoardScene::DiePos(0)})
+        {
+            const POINT px = scenetest::BoardScene::Project(at);
+            ASSERT_TRUE(px.x > 0 && px.x < LONG(W) && px.y > 0 && px.y < LONG(H)) << px.x << "," << px.y;
+            EXPECT_GT(ColourDistance(pieces.pixel(px.x, px.y), board.pixel(px.x, px.y)), 40)
+                << at.x << "," << at.z;
+        }
+        const POINT middle = scenetest::BoardScene::Project({0, 4.0f, 50});
+        EXPECT_EQ(pieces.pixel(middle.x, middle.y), board.pixel(middle.x, middle.y));
+
+        scene.Release();
+        view.ReleaseGL();
+    }
+    dev->Release();
+    d3d->Release();
+    std::filesystem::current_path(old);
 }
 
 // The leak checker's walk over thread-local storage crashes now and then once the GL driver and the font
