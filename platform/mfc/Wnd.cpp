@@ -37,6 +37,7 @@ CWnd::CWnd() : m_pAlive(std::make_shared<CWnd*>(this)) {}
 CWnd::~CWnd()
 {
     *m_pAlive = nullptr;
+    if (m_pTimerHost) m_pTimerHost->DetachWindow(this);
     if (CWinApp* pApp = AfxGetApp(); pApp && pApp->m_pMainWnd == this) pApp->m_pMainWnd = nullptr;
 }
 
@@ -52,11 +53,18 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (auto p = target.lock(); p && *p) (*p)->WindowProc(message, wParam, lParam);
     };
-    std::lock_guard lock(PostMutex());
-    if (PostHook())
-        PostHook()(std::move(call));
-    else
-        PostQueue().push_back(std::move(call));
+    // The hook runs outside the lock: a hook that runs the call at once may post again.
+    AfxPostHook hook;
+    {
+        std::lock_guard lock(PostMutex());
+        if (!PostHook())
+        {
+            PostQueue().push_back(std::move(call));
+            return TRUE;
+        }
+        hook = PostHook();
+    }
+    hook(std::move(call));
     return TRUE;
 }
 
@@ -222,6 +230,18 @@ bool CManualTimerHost::StartTimer(UINT_PTR nIDEvent, UINT nElapse)
 bool CManualTimerHost::StopTimer(UINT_PTR nIDEvent)
 {
     return m_timers.erase(nIDEvent) != 0;
+}
+
+CManualTimerHost::~CManualTimerHost()
+{
+    if (m_pWnd && m_pWnd->GetTimerHost() == this) m_pWnd->SetTimerHost(nullptr);
+}
+
+void CManualTimerHost::DetachWindow(CWnd* pWnd)
+{
+    if (pWnd != m_pWnd) return;
+    m_timers.clear();
+    m_pWnd = nullptr;
 }
 
 UINT CManualTimerHost::Interval(UINT_PTR nIDEvent) const

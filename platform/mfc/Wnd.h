@@ -22,6 +22,8 @@ public:
     virtual ~ITimerHost() = default;
     virtual bool StartTimer(UINT_PTR nIDEvent, UINT nElapse) = 0;
     virtual bool StopTimer(UINT_PTR nIDEvent) = 0;
+    // The window is going away: stop its timers and never call it again.
+    virtual void DetachWindow(CWnd* pWnd) {}
 };
 
 class CWnd : public CCmdTarget
@@ -129,8 +131,10 @@ class CManualTimerHost : public ITimerHost
 {
 public:
     explicit CManualTimerHost(CWnd* pWnd) : m_pWnd(pWnd) {}
+    ~CManualTimerHost() override; // the window forgets a host that goes first
     bool StartTimer(UINT_PTR nIDEvent, UINT nElapse) override;
     bool StopTimer(UINT_PTR nIDEvent) override;
+    void DetachWindow(CWnd* pWnd) override;
 
     // Moves the clock on by ms, delivering every tick that falls due, in time order (equal times in id
     // order). A timer started or stopped by a tick's handler takes effect from that moment.

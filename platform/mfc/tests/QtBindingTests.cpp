@@ -123,6 +123,14 @@ TEST(QtTimers, TimersTickByIdRestartAndStop)
     ASSERT_TRUE(ProcessUntil([&] { return count(0) >= zero + 3; }));
     EXPECT_EQ(count(7), seven);
     EXPECT_TRUE(std::all_of(w.ticks.begin(), w.ticks.end(), [](UINT_PTR id) { return id == 0 || id == 7; }));
+
+    // A host that outlives its window calls it no more.
+    auto gone = std::make_unique<CTicking>();
+    CWidgetTimerHost orphan(gone.get());
+    gone->SetTimer(3, 1);
+    gone.reset();
+    for (int i = 0; i < 30; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
 }
 
 TEST(QtMenus, ItemsAreUpdatedBeforeTheMenuOpensAndSendTheirCommand)

@@ -137,3 +137,14 @@ TEST(MessageBox, WithoutAHookTheFirstButtonAnswers)
     EXPECT_EQ(AfxMessageBox("a", MB_OKCANCEL), IDOK);
     EXPECT_EQ(AfxMessageBox("b", MB_YESNO | MB_ICONQUESTION), IDYES);
 }
+
+TEST(WindowTimers, AWindowThatGoesAwayTakesItsTimersWithIt)
+{
+    auto wnd = std::make_unique<CRecordingWnd>();
+    CManualTimerHost clock(wnd.get());
+    wnd->SetTimerHost(&clock);
+    wnd->SetTimer(1, 10);
+    wnd.reset();
+    EXPECT_FALSE(clock.IsRunning(1));
+    clock.Advance(100); // nothing to call: no use of the destroyed window
+}

@@ -167,6 +167,15 @@ bool CWidgetTimerHost::StopTimer(UINT_PTR nIDEvent)
     return true;
 }
 
+void CWidgetTimerHost::DetachWindow(CWnd* pWnd)
+{
+    if (pWnd != m_pWnd) return;
+    for (const auto& [id, qtId] : m_qtIds)
+        killTimer(qtId);
+    m_qtIds.clear();
+    m_pWnd = nullptr;
+}
+
 void CWidgetTimerHost::timerEvent(QTimerEvent* event)
 {
     for (const auto& [id, qtId] : m_qtIds)

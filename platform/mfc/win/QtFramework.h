@@ -34,6 +34,7 @@ public:
     ~CWidgetTimerHost() override;
     bool StartTimer(UINT_PTR nIDEvent, UINT nElapse) override;
     bool StopTimer(UINT_PTR nIDEvent) override;
+    void DetachWindow(CWnd* pWnd) override;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
