@@ -1,5 +1,6 @@
 #include "game/shell/CoolMenu.h"
 
+#include "game/shell/MainFrame.h"
 #include "platform/mfc/win/QtFramework.h"
 
 #include <QAction>
@@ -255,11 +256,11 @@ void CCoolMenuManager::OnInitMenuPopup(QMenu* pMenu)
         item->fType = action->isSeparator() ? MFT_SEPARATOR : 0;
         const auto it = m_imageOfCommand.find(AfxGetActionId(action));
         item->iButton = it != m_imageOfCommand.end() && !action->menu() ? it->second : -1;
-        m_items[action] = std::move(item);
         // A record lives as long as its action.
-        QObject::connect(
-            action, &QObject::destroyed, m_pStyle.get(), [this, action] { m_items.erase(action); },
-            Qt::UniqueConnection);
+        if (!m_items.count(action))
+            QObject::connect(action, &QObject::destroyed, m_pStyle.get(),
+                             [this, action] { m_items.erase(action); });
+        m_items[action] = std::move(item);
     }
 }
 
@@ -422,4 +423,34 @@ BOOL CBmpCoolMenuManager::OnDrawItem(LPDRAWITEMSTRUCT lpds)
                      pItem->text, GetSysColor(COLOR_3DHILIGHT));
     DrawItemText(&dc, rcText, pItem->text, colorText);
     return TRUE;
+}
+
+// ---- the frame's side ----
+namespace
+{
+class CFrameMenuManager : public IFrameMenuManager
+{
+public:
+    void InstallOnFrame(CMainFrame* pFrame) override { m_manager.InstallOnFrame(pFrame); }
+    void LoadToolbarImages(const ToolbarResource* pToolbar, const QPixmap& strip) override
+    {
+        if (pToolbar) m_manager.LoadToolbarImages(*pToolbar, strip);
+    }
+    void SetBackground(CBitmap* pBitmap) override
+    {
+        m_manager.m_background.SetBitmap(pBitmap);
+        // Open menus show the new picture at once.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu*>(w) && w->isVisible()) w->update();
+    }
+    void AttachMenu(QMenu* pMenu) override { m_manager.Install(pMenu); }
+
+private:
+    CBmpCoolMenuManager m_manager;
+};
+} // namespace
+
+std::unique_ptr<IFrameMenuManager> CreateFrameMenuManager()
+{
+    return std::make_unique<CFrameMenuManager>();
 }

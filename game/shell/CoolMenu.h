@@ -157,3 +157,7 @@ public:
 
     CBmpBackground m_background; // filled by the main frame with its picture
 };
+
+class IFrameMenuManager;
+// The main frame's menu manager: the game's owner-drawn menus behind the frame's interface.
+std::unique_ptr<IFrameMenuManager> CreateFrameMenuManager();

@@ -1,6 +1,7 @@
 #include "game/shell/OrvaneApp.h"
 
 #include "game/res/Resource.h"
+#include "game/shell/CoolMenu.h"
 #include "game/shell/MainFrame.h"
 #include "platform/mfc/MsgBox.h"
 
@@ -62,6 +63,7 @@ BOOL COrvaneApp::InitInstance()
     m_pSplash->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    g_pfnCreateMenuManager = &CreateFrameMenuManager;
     m_pFrame = std::make_unique<CMainFrame>();
     m_pMainWnd = m_pFrame.get();
     if (!m_pFrame->LoadFrame(IDR_MAINFRAME))

@@ -241,3 +241,16 @@ TEST_F(MenuDrawing, AnOpenMenuContinuesTheScreenPattern)
     EXPECT_GE(image.height(), 24) << "an item has room for its button box";
     menu.hide();
 }
+
+TEST_F(MenuDrawing, RecordsFollowTheMenusActions)
+{
+    QAction* added = menu.addAction("Later");
+    EXPECT_EQ(manager.GetItemData(added), nullptr);
+    emit menu.aboutToShow(); // the kit converts a menu's items before it opens
+    ASSERT_NE(manager.GetItemData(added), nullptr);
+    EXPECT_EQ(manager.GetItemData(added)->text, "Later");
+    EXPECT_EQ(manager.GetItemData(imageItem)->iButton, 0);
+    EXPECT_EQ(manager.GetItemData(separator)->fType, UINT(MFT_SEPARATOR));
+    delete added;
+    EXPECT_EQ(manager.GetItemData(added), nullptr) << "a deleted item's record goes with it";
+}
