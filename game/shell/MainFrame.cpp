@@ -6,10 +6,12 @@
 #include "platform/win32/StringTable.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QVBoxLayout>
 
 std::unique_ptr<IFrameMenuManager> (*g_pfnCreateMenuManager)() = nullptr;
@@ -21,10 +23,14 @@ namespace
 constexpr const char* kToolbarStrip = "Art\\Toolbar128.bmp";
 constexpr const char* kMenuBarStrip = "Art\\MenuBar131.bmp";
 
+// Toolbar pictures show light grey where the button's own face shows through.
 QPixmap LoadStrip(const char* name)
 {
     CBitmap bitmap;
-    return bitmap.LoadFromFile(name) ? bitmap.GetPixmap() : QPixmap();
+    if (!bitmap.LoadFromFile(name)) return QPixmap();
+    QPixmap strip = bitmap.GetPixmap();
+    strip.setMask(strip.createMaskFromColor(QColor(192, 192, 192)));
+    return strip;
 }
 
 // The virtual-key code of a key that Alt can be held with; 0 for keys without one.
@@ -194,6 +200,9 @@ void CMainFrame::ShowWindow(int nCmdShow)
         hide();
         break;
     case SW_SHOWMAXIMIZED:
+        // Without a window manager nothing resizes a maximised window: give it the screen's work area
+        // first, which a window manager would then confirm.
+        if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
         showMaximized();
         break;
     case SW_MINIMIZE:

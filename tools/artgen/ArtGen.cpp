@@ -9,8 +9,8 @@ namespace artgen
 const std::vector<ArtWriter>& ArtWriters()
 {
     static const std::vector<ArtWriter> writers = {
-        WriteBoard,  WriteStone,     WriteDie,        WriteCup,        WriteMarble,
-        WriteSplash, WriteThemeFile, WriteEbonyBoard, WriteJadeStones, WriteEbonyTheme,
+        WriteBoard,     WriteStone,      WriteDie,        WriteCup,        WriteMarble,     WriteSplash,
+        WriteThemeFile, WriteEbonyBoard, WriteJadeStones, WriteEbonyTheme, WriteFrameIcons,
     };
     return writers;
 }

@@ -36,6 +36,7 @@ void WriteThemeFile(std::vector<ArtFile>& out); // Default.tem
 void WriteEbonyBoard(std::vector<ArtFile>& out); // doska2.brd and its textures
 void WriteJadeStones(std::vector<ArtFile>& out); // S2-L.tga, S2-D.tga
 void WriteEbonyTheme(std::vector<ArtFile>& out); // Malahit.bmp, Ebony.tem
+void WriteFrameIcons(std::vector<ArtFile>& out); // Toolbar128.bmp, MenuBar131.bmp, Icon128.bmp
 
 const std::vector<ArtWriter>& ArtWriters();
 
