@@ -43,7 +43,7 @@ void BM_StartToFirstFrame(benchmark::State& state)
         CMainFrame& frame = *app.GetMainFrame();
         CIdleLoop loop(app);
         Activate(frame);
-        while (app.m_nFramesRendered == 0 || frame.m_wndView.IsFramePending())
+        while (app.m_nFramesRendered == 0 || frame.IsFramePending())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         const auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());

@@ -33,6 +33,12 @@ QPixmap LoadStrip(const char* name)
     return strip;
 }
 
+// The view loads the default interface theme when it can; a view without themes has nothing to load.
+template <class View> void LoadDefaultTheme(View& view)
+{
+    if constexpr (requires { view.LoadInterfaceTheme(); }) view.LoadInterfaceTheme();
+}
+
 // The virtual-key code of a key that Alt can be held with; 0 for keys without one.
 UINT VirtualKeyOf(const QKeyEvent* e)
 {
@@ -166,7 +172,7 @@ int CMainFrame::OnCreate()
     qApp->installEventFilter(this);
     if (QWidget* pViewWidget = m_wndView.GetWidget()) pViewWidget->setFocus();
 
-    m_wndView.LoadInterfaceTheme();
+    LoadDefaultTheme(m_wndView);
     m_wndView.m_game.NewGame(-1);
     return 0;
 }
@@ -244,8 +250,20 @@ void CMainFrame::OnActivate(BOOL bActive)
     m_wndView.m_bRenderReady = bActive;
 }
 
+bool CMainFrame::IsFramePending() const
+{
+    return m_bFramePending && m_framePendingSince.isValid() && m_framePendingSince.elapsed() < 250;
+}
+
+void CMainFrame::OnFrameRendered()
+{
+    m_bFramePending = true;
+    m_framePendingSince.start();
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && watched == m_wndView.GetWidget()) m_bFramePending = false;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this)
     {

@@ -10,6 +10,7 @@
 #include "game/solitaire/RecordTable.h"
 #include "platform/mfc/Wnd.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -79,6 +80,12 @@ public:
     void ShowWindow(int nCmdShow);
 
     void OnActivate(BOOL bActive);
+
+    // Frame pacing of the idle loop: a rendered frame is pending until the view has painted it, so the
+    // loop renders at the pace the view shows frames instead of spinning. A frame that is not painted
+    // within a quarter second (a hidden view, a lost device) stops holding the loop back.
+    bool IsFramePending() const;
+    void OnFrameRendered();
     void OnMenuBarButton(UINT nID);
     void OnIgnoredCommand() {}
     void OnHelpFinder();
@@ -139,6 +146,8 @@ private:
     void WatchMenuPrompts(QMenu* pMenu);
     UINT m_nIDResource = 0;
     bool m_bClosing = false;
+    bool m_bFramePending = false;
+    QElapsedTimer m_framePendingSince;
 };
 
 extern int g_nPlaceMode;

@@ -102,9 +102,10 @@ BOOL COrvaneApp::OnIdle(LONG lCount)
     if (!view.GetWidget() || !view.m_bRenderReady) return FALSE;
     // One frame per pass, and only once the last one has reached the screen: the view's repaint is an
     // event that starts the next pass, so the loop runs at the display's pace instead of spinning.
-    if (view.IsFramePending()) return FALSE;
+    if (pFrame->IsFramePending()) return FALSE;
     view.CheckForLostFullscreen();
     view.RenderStep();
+    pFrame->OnFrameRendered();
     ++m_nFramesRendered;
     pFrame->OnUpdateElapsedPane(nullptr);
     pFrame->OnUpdatePlacePane(nullptr);

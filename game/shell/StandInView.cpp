@@ -27,7 +27,6 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(24, 64, 40));
-        m_pView->OnFramePainted();
     }
 };
 } // namespace
@@ -51,11 +50,7 @@ BOOL CStandInView::Create(QWidget* pParent)
 HRESULT CStandInView::RenderStep()
 {
     ++m_dwFrames;
-    if (m_pWidget && m_pWidget->isVisible())
-    {
-        m_bFramePending = true;
-        m_pWidget->update();
-    }
+    if (m_pWidget) m_pWidget->update();
     return S_OK;
 }
 

@@ -23,11 +23,7 @@ public:
 
     HRESULT CheckForLostFullscreen() { return S_OK; }
     HRESULT RenderStep();
-    // A rendered frame that has not been painted yet.
-    bool IsFramePending() const { return m_bFramePending; }
-    void OnFramePainted() { m_bFramePending = false; }
     void OnActivate(BOOL bActive) { m_bRenderReady = bActive; }
-    void LoadInterfaceTheme() {}
     HRESULT ScaleBackgroundPicture() { return S_OK; }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -52,7 +48,6 @@ public:
     CGame m_game;
     BOOL m_bRenderReady = FALSE;
     DWORD m_dwFrames = 0; // frames rendered so far
-    bool m_bFramePending = false;
 
 private:
     std::unique_ptr<QWidget> m_pWidget;
