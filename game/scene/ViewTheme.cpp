@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+std::string g_strRequestedBackground;
+
 namespace
 {
 constexpr UINT IDS_CANNOT_OPEN_FILE = 61207;

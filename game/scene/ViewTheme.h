@@ -23,6 +23,10 @@ public:
     virtual void RefreshDeviceResources() = 0;
 };
 
+// The interface background a theme asked for ("Art\..."); the main window loads it when it handles
+// ID_APPLY_BACKGROUND. Kept here, below the window shell, so the theme reader can set it.
+extern std::string g_strRequestedBackground;
+
 // Reads the theme file themePath and applies every key of every line in order. Values name files inside
 // the Art folder: an absolute name or one with ".." is refused with message 61207 (cause 3, bad path) and
 // changes nothing; a model or texture that does not load is reported with 61207 (cause 2 when the file is

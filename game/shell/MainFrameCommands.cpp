@@ -15,7 +15,6 @@
 int g_nPlaceMode = 1;
 BOOL g_bSpareFlag = 1;
 BOOL g_bStatisticsVisible = 1;
-std::string g_strRequestedBackground;
 CWnd* g_pNetworkDlg = nullptr;
 
 namespace
