@@ -1,6 +1,9 @@
 // Scene tests that need the window system and real OpenGL (a virtual X server): text through the device,
 // and drawing the game's models read back as pixels.
 #include "game/scene/Font3D.h"
+#include "game/scene/Framework3D.h"
+#include "platform/d3d8/D3DWindow.h"
+#include "platform/mfc/Wnd.h"
 #include "game/scene/tests/BoardScene.h"
 #include "platform/d3d8/D3DFrame.h"
 #include "platform/d3d8/D3DOffscreen.h"
@@ -226,6 +229,63 @@ TEST(BoardPicture, BoardStoneAndDieShowWhereTheyArePlaced)
     dev->Release();
     d3d->Release();
     std::filesystem::current_path(old);
+}
+
+namespace
+{
+// A view-like framework that clears to one colour each frame.
+class ClearingFramework : public C3DFramework
+{
+public:
+    int restores = 0;
+    HRESULT RestoreDeviceResources() override
+    {
+        ++restores;
+        return S_OK;
+    }
+    HRESULT RenderScene() override
+    {
+        return m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF6464FF, 1.0f, 0);
+    }
+};
+} // namespace
+
+// The framework on a real OpenGL window: frames show in it, a resize gives a device of the new size, and
+// the window's GL objects go with the device.
+TEST(FrameworkWindow, FramesShowInTheWindowAndFollowItsSize)
+{
+    CD3DWindow window;
+    window.resize(200, 150);
+    window.show();
+    QApplication::processEvents();
+    CWnd notify;
+    ClearingFramework fw;
+    fw.m_bUseDepthBuffer = TRUE;
+    fw.SetDeviceWindow(&window, &notify);
+    ASSERT_EQ(fw.CreateFramework(nullptr), S_OK);
+    EXPECT_EQ(fw.m_backBufferDesc.Width, UINT(200 * window.devicePixelRatio()));
+    ASSERT_EQ(fw.RenderStep(), S_OK);
+    window.RenderNow();
+    QImage shown = window.grabFramebuffer();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_LT(ColourDistance(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(100, 100, 255)), 12);
+
+    window.resize(320, 240);
+    QApplication::processEvents();
+    UINT w = 0, h = 0;
+    window.GetClientSize(&w, &h);
+    fw.HandleMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+    EXPECT_EQ(fw.m_backBufferDesc.Width, w);
+    EXPECT_EQ(fw.m_backBufferDesc.Height, h);
+    EXPECT_EQ(fw.restores, 2);
+    ASSERT_EQ(fw.RenderStep(), S_OK);
+    window.RenderNow();
+    shown = window.grabFramebuffer();
+    EXPECT_EQ(UINT(shown.width()), w);
+    EXPECT_LT(ColourDistance(shown.pixel(int(w) - 5, int(h) - 5), qRgb(100, 100, 255)), 12);
+
+    fw.ReleaseDevice();
+    EXPECT_EQ(window.GetDevice(), nullptr);
 }
 
 // The leak checker's walk over thread-local storage crashes now and then once the GL driver and the font
