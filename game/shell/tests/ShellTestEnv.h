@@ -2,6 +2,7 @@
 // One QApplication for a shell test program, with the framework's Qt parts and the game's resources.
 #include "game/res/Resources.h"
 #include "platform/mfc/win/QtFramework.h"
+#include "tests/GLDriverPin.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,9 @@ public:
     }
     void TearDown() override
     {
+        // The view's OpenGL driver keeps allocations until exit; keep it loaded so they are reported
+        // under its name, which the leak suppressions know.
+        PinLoadedGLDrivers();
         AfxUninstallQt();
         delete m_app;
         m_app = nullptr;
