@@ -11,6 +11,7 @@
 #include "game/scene/SceneMesh.h"
 #include "platform/d3dx8/dxerr8.h"
 #include "platform/mfc/MsgBox.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/win32/StringTable.h"
 
 #include <algorithm>
@@ -226,6 +227,68 @@ void C3DView::LoadStoneModel(std::string strName)
     g_vStoneSize = D3DXVECTOR3(BOARD_COLUMN_WIDTH, pMesh->m_vSize.y, pMesh->m_vSize.z);
     // The game puts the white or black stone texture on the stone itself.
     pMesh->m_bUseTextures = FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Interface themes: each loader loads first and swaps only when the new model or texture is there.
+
+BOOL C3DView::LoadBoard(const std::string& strName)
+{
+    CArtMesh* pMesh = nullptr;
+    g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
+    if (!pMesh) return FALSE;
+    LoadBoardModel(strName);
+    return TRUE;
+}
+
+BOOL C3DView::LoadStone(const std::string& strName)
+{
+    CArtMesh* pMesh = nullptr;
+    g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
+    if (!pMesh) return FALSE;
+    LoadStoneModel(strName);
+    return TRUE;
+}
+
+BOOL C3DView::LoadStoneTexture(BOOL bWhite, const std::string& strName)
+{
+    IDirect3DTexture8* pTexture = nullptr;
+    g_textureCache.Load(m_pDevice, strName.c_str(), &pTexture, FALSE);
+    if (!pTexture) return FALSE;
+    IDirect3DTexture8*& slot = bWhite ? g_pWhiteTexture : g_pBlackTexture;
+    if (slot) slot->Release();
+    slot = pTexture;
+    return TRUE;
+}
+
+BOOL C3DView::LoadDice(const std::string& strName)
+{
+    CArtMesh* pMesh = nullptr;
+    g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
+    if (!pMesh) return FALSE;
+    g_pDiceMesh = pMesh;
+    return TRUE;
+}
+
+void C3DView::Set3DBackground(const std::string& strPath)
+{
+    g_str3DBackgroundPath = strPath;
+    g_bShowBackground = 1;
+    LoadBackgroundPicture();
+    ScaleBackgroundPicture();
+}
+
+void C3DView::RequestInterfaceBackground(const std::string& strPath)
+{
+    g_strRequestedBackground = strPath;
+    if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(WM_COMMAND, ID_APPLY_BACKGROUND);
+}
+
+void C3DView::RefreshDeviceResources()
+{
+    if (!m_pDevice) return;
+    InvalidateDeviceResources();
+    RestoreDeviceResources();
 }
 
 // ---------------------------------------------------------------------------------------------------------

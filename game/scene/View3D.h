@@ -12,6 +12,7 @@
 // are the framework's, its frames are rendered here.
 #include "game/engine/Game.h"
 #include "game/scene/Framework3D.h"
+#include "game/scene/ViewTheme.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx8/d3dx8tex.h"
 #include "platform/mfc/Wnd.h"
@@ -63,7 +64,7 @@ enum : UINT
     IDS_BACKGROUND_SCALE_FAILED = 61242,
 };
 
-class C3DView : public CWnd, public C3DFramework, public IGameHost
+class C3DView : public CWnd, public C3DFramework, public IGameHost, public IThemeScene
 {
 public:
     C3DView();
@@ -185,6 +186,16 @@ public:
     void GetPointer(float& fX, float& fZ) override;
     float GetDieRadius() override;
     BOOL EditDelay(UINT nIDTemplate, int& nDelay) override;
+
+    // --- What an interface theme changes (ApplyInterfaceTheme drives these) ---
+    BOOL LoadBoard(const std::string& strName) override;
+    BOOL LoadStone(const std::string& strName) override;
+    BOOL LoadStoneTexture(BOOL bWhite, const std::string& strName) override;
+    BOOL LoadDice(const std::string& strName) override;
+    void Set3DBackground(const std::string& strPath) override;
+    // Names the picture in g_strRequestedBackground and posts ID_APPLY_BACKGROUND to the main window.
+    void RequestInterfaceBackground(const std::string& strPath) override;
+    void RefreshDeviceResources() override;
 
     // Where the view asks the user for things; the defaults show Qt dialogs, tests put answers in.
     // The picture file: TRUE and the chosen path, or FALSE on Cancel.

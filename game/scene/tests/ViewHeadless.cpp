@@ -527,3 +527,31 @@ TEST_F(ViewTest, CommandsRouteViewFirstThenGame)
     view->m_pDevice->GetTextureStageState(0, D3DTSS_MAGFILTER, &f);
     EXPECT_EQ(f, DWORD(D3DTEXF_LINEAR));
 }
+
+TEST_F(ViewTest, ThemeSwapsModelsAndTexturesAndKeepsThemOnFailure)
+{
+    CArtMesh* const board = g_pBoardMesh;
+    IDirect3DTexture8* const white = g_pWhiteTexture;
+    ASSERT_TRUE(ApplyInterfaceTheme("Art\\Ebony.tem", *view));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(g_pBoardMesh, board);
+    EXPECT_NE(g_pWhiteTexture, white);
+    EXPECT_FLOAT_EQ(g_fBoardRadius, g_pBoardMesh->m_fRadius);
+    EXPECT_NE(g_pBackgroundSurface, nullptr);
+    EXPECT_EQ(g_strRequestedBackground, "Art\\Malahit.bmp");
+    // The new models draw at once: the theme restored the device copies.
+    EXPECT_FALSE(Frame().board.empty());
+
+    // Names that do not load keep what there is.
+    CArtMesh* const ebony = g_pBoardMesh;
+    EXPECT_FALSE(view->LoadBoard("missing.brd"));
+    EXPECT_FALSE(view->LoadStoneTexture(TRUE, "missing.tga"));
+    EXPECT_FALSE(view->LoadDice("missing.X"));
+    EXPECT_EQ(g_pBoardMesh, ebony);
+    EXPECT_NE(g_pWhiteTexture, nullptr);
+    EXPECT_NE(g_pDiceMesh, nullptr);
+
+    ASSERT_TRUE(ApplyInterfaceTheme("Art\\Default.tem", *view));
+    EXPECT_EQ(g_pBoardMesh, board);
+    EXPECT_EQ(g_pWhiteTexture, white);
+}
