@@ -208,6 +208,7 @@ const AFX_MSGMAP* C3DView::GetThisMessageMap()
         ON_COMMAND_UPDATE(ID_VIEW_3D, &C3DView::On3DMode, &C3DView::OnUpdate3DMode),
         ON_COMMAND(ID_VIEW_TOGGLE_2D3D, &C3DView::OnToggle2D3D),
         ON_COMMAND(ID_TEXTURE_BRIGHTNESS, &C3DView::OnTextureBrightness),
+        ON_COMMAND(ID_INTERFACE_THEME, &C3DView::OnInterfaceTheme),
         ON_COMMAND_UPDATE(ID_VIEW_BACKGROUND, &C3DView::OnBackground, &C3DView::OnUpdateBackground),
         ON_COMMAND_UPDATE(ID_BACKGROUND_PICTURE, &C3DView::OnBackgroundPicture,
                           &C3DView::OnUpdateBackgroundPicture),

@@ -142,6 +142,9 @@ public:
     void OnDisplayMode3();
     void OnUpdateDisplayMode3(CCmdUI* pCmdUI);
     void OnNothing();
+    // Interface themes: the default theme at start-up, another one chosen by the user.
+    void LoadInterfaceTheme();
+    void OnInterfaceTheme();
 
     // --- Scene set-up ---
     HRESULT CheckForLostFullscreen();
