@@ -518,6 +518,22 @@ TEST_F(ViewTest, CommandsRouteViewFirstThenGame)
     view->OnTextureBrightness();
     EXPECT_EQ(g_nBrightness, 96);
 
+    // The zoom keys narrow or widen the view by 2.5 % a press, in both modes; a camera reset undoes them.
+    for (bool b3D : {true, false})
+    {
+        b3D ? view->On3DMode() : view->On2DMode();
+        const float scale = g_matProj._11;
+        view->OnChar('+');
+        EXPECT_GT(g_matProj._11, scale) << b3D;
+        if (!b3D) EXPECT_NEAR(g_matProj._11 / scale, 1.025f, 1e-4f); // the flat width shrinks by the factor
+        view->OnChar('m');
+        view->OnChar('m');
+        EXPECT_LT(g_matProj._11, scale) << b3D;
+        view->OnNormalizeCamera();
+        EXPECT_FLOAT_EQ(g_matProj._11, scale) << b3D;
+    }
+    view->On3DMode();
+
     // Filters go to the device at once.
     view->OnTextureFilterNone();
     DWORD f = 0;
