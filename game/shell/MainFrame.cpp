@@ -1,6 +1,7 @@
 #include "game/shell/MainFrame.h"
 
 #include "game/res/Resources.h"
+#include "game/shell/OptionDialogs.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/mfc/win/QtFramework.h"
 #include "platform/win32/StringTable.h"
@@ -37,6 +38,21 @@ QPixmap LoadStrip(const char* name)
 template <class View> void LoadDefaultTheme(View& view)
 {
     if constexpr (requires { view.LoadInterfaceTheme(); }) view.LoadInterfaceTheme();
+}
+
+// The view asks for the brightness and the game's delays through the shell's option dialogs.
+template <class View> void UseOptionDialogs(View& view)
+{
+    if constexpr (requires { view.m_pfnChooseBrightness; })
+        view.m_pfnChooseBrightness = [](int& nValue) -> BOOL
+        {
+            CBrightnessDlg dlg;
+            dlg.m_nBrightness = nValue;
+            if (dlg.DoModal() != IDOK) return FALSE;
+            nValue = dlg.m_nBrightness;
+            return TRUE;
+        };
+    if constexpr (requires { view.m_pfnEditDelay; }) view.m_pfnEditDelay = &RunDelayDialog;
 }
 
 // The virtual-key code of a key that Alt can be held with; 0 for keys without one.
@@ -92,6 +108,7 @@ int CMainFrame::OnCreate()
     // The view, with the game inside it.
     if (!m_wndView.Create(this)) return -1;
     SetActiveView(&m_wndView);
+    UseOptionDialogs(m_wndView);
 
     // The toolbar is made before the menu bar, which carries the same child id: the framework finds
     // the toolbar under that id.

@@ -1,5 +1,5 @@
 // The whole game under a virtual X server: choosing another interface theme changes the board and the
-// interface picture on screen.
+// interface picture on screen; the view's option commands open the shell's dialogs.
 #include "ShellTestEnv.h"
 
 #include "game/res/Resource.h"
@@ -8,6 +8,10 @@
 #include "game/shell/MainFrame.h"
 #include "game/shell/OrvaneApp.h"
 #include "platform/mfc/MsgBox.h"
+#include "platform/mfc/win/Dialog.h"
+
+#include <QLineEdit>
+#include <QSlider>
 
 #include <QImage>
 #include <QTest>
@@ -128,4 +132,30 @@ TEST_F(ThemeSwitch, AnotherThemeChangesTheBoardAndTheInterfacePicture)
     const Mean barOld = MeanOf(barBefore, 0.3, 0.1, 0.7, 0.9);
     EXPECT_GT(bar.g, bar.r + 20);
     EXPECT_LT(barOld.g, barOld.r + 10) << "the default picture was not green";
+}
+
+TEST_F(ThemeSwitch, ViewCommandsOpenTheOptionDialogs)
+{
+    CMainFrame& f = Start();
+    const int savedBrightness = g_nBrightness, savedMove = g_nMoveDelay;
+    std::vector<UINT> opened;
+    CDialogHookScope hook(
+        [&](CDialog& d)
+        {
+            opened.push_back(d.GetTemplateId());
+            if (auto* slider = qobject_cast<QSlider*>(d.GetDlgItem(1005)))
+            {
+                EXPECT_EQ(slider->value(), savedBrightness);
+                slider->setValue(150);
+            }
+            if (auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItem(1054))) edit->setText("2500");
+            d.OnOK();
+        });
+    f.SendMessage(WM_COMMAND, ID_TEXTURE_BRIGHTNESS, 0);
+    f.SendMessage(WM_COMMAND, ID_MOVE_DELAY, 0);
+    EXPECT_EQ(opened, (std::vector<UINT>{IDD_BRIGHTNESS, IDD_MOVE_DELAY}));
+    EXPECT_EQ(g_nBrightness, 150);
+    EXPECT_EQ(g_nMoveDelay, 2500);
+    g_nBrightness = savedBrightness;
+    g_nMoveDelay = savedMove;
 }
