@@ -104,8 +104,9 @@ BOOL COrvaneApp::OnIdle(LONG lCount)
     // event that starts the next pass, so the loop runs at the display's pace instead of spinning.
     if (pFrame->IsFramePending()) return FALSE;
     view.CheckForLostFullscreen();
-    view.RenderStep();
+    // Marked before rendering, so that a view which paints at once has shown the frame by the end.
     pFrame->OnFrameRendered();
+    view.RenderStep();
     ++m_nFramesRendered;
     pFrame->OnUpdateElapsedPane(nullptr);
     pFrame->OnUpdatePlacePane(nullptr);
