@@ -129,7 +129,22 @@ public:
                 painter->save();
                 const BOOL drawn = m_pManager->OnDrawItem(&ds);
                 painter->restore();
-                if (drawn) return;
+                if (drawn)
+                {
+                    // As the platform does for owner-drawn items, the submenu arrow is drawn after them.
+                    if (mi->menuItemType == QStyleOptionMenuItem::SubMenu)
+                    {
+                        QStyleOption arrow(*mi);
+                        const int size = std::min(mi->rect.height(), 12);
+                        arrow.rect =
+                            QRect(mi->rect.right() - size - 4, mi->rect.center().y() - size / 2, size, size);
+                        arrow.palette.setColor(QPalette::ButtonText,
+                                               GetSysColor((ds.itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT
+                                                                                         : COLOR_MENUTEXT));
+                        QProxyStyle::drawPrimitive(PE_IndicatorArrowRight, &arrow, painter, widget);
+                    }
+                    return;
+                }
             }
         }
         if (element == CE_MenuEmptyArea && menu)

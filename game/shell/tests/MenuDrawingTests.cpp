@@ -254,3 +254,29 @@ TEST_F(MenuDrawing, RecordsFollowTheMenusActions)
     delete added;
     EXPECT_EQ(manager.GetItemData(added), nullptr) << "a deleted item's record goes with it";
 }
+
+TEST_F(MenuDrawing, ASubmenuItemShowsItsArrowAtTheRight)
+{
+    QMenu* sub = menu.addMenu("Sub");
+    sub->addAction("Inner");
+    manager.Install(&menu);
+    menu.popup(QPoint(40, 40));
+    ASSERT_TRUE(ProcessUntil([&] { return menu.isVisible(); }));
+    const QImage shot = menu.grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    auto inkAtRight = [&](QAction* a)
+    {
+        const QRect r = menu.actionGeometry(a);
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.right() - 20; x <= r.right(); ++x)
+            {
+                const QPoint g = menu.mapToGlobal(QPoint(x, y));
+                ink += shot.pixel(int(x * dpr), int(y * dpr)) != PictureAt(g.x() % kPic, g.y() % kPic);
+            }
+        return ink;
+    };
+    EXPECT_GT(inkAtRight(sub->menuAction()), 4) << "the arrow";
+    EXPECT_EQ(inkAtRight(plainItem), 0);
+    menu.hide();
+}
