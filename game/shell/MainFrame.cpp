@@ -106,7 +106,11 @@ int CMainFrame::OnCreate()
     layout->setSpacing(0);
 
     // The view, with the game inside it.
-    if (!m_wndView.Create(this)) return -1;
+    if (!m_wndView.Create(this))
+    {
+        m_bFailureReported = true; // the graphics framework has said why the device could not be made
+        return -1;
+    }
     SetActiveView(&m_wndView);
     UseOptionDialogs(m_wndView);
 

@@ -133,6 +133,15 @@ TEST_F(App, StartsMaximisedWithItsBandsAndPanes)
     EXPECT_TRUE(m_box.empty()) << m_box.front().text;
 }
 
+TEST_F(App, FrameWithoutItsResourcesFailsCleanly)
+{
+    CMainFrame frame;
+    EXPECT_FALSE(frame.LoadFrame(999));
+    EXPECT_EQ(frame.m_wndReBar.GetBandCount(), 0);
+    // An application without a main window renders nothing and asks for no more idle time.
+    EXPECT_FALSE(m_app.OnIdle(0));
+}
+
 TEST_F(App, IdleLoopRendersWhileActiveAndStopsWhenMinimised)
 {
     CMainFrame& f = Start();
