@@ -16,8 +16,7 @@ run: deps
 test: deps
 	cmake -S . -B build-test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF
 	cmake --build build-test -j $(JOBS)
-	cd build-test && xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
-	  ctest --output-on-failure -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build-bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON

@@ -1,6 +1,6 @@
 # orvane_add_test(NAME name LABEL module SOURCES ... [LIBS ...] [WINDOW])
 # One GoogleTest executable, registered with CTest under the module's label.
-# WINDOW tests need an X display: they run under xvfb-run unless DISPLAY is set.
+# WINDOW tests need an X display: each runs on a virtual X server of its own (tests/with-display.sh).
 set(ORVANE_LSAN_SUPP ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 function(orvane_add_test)
   cmake_parse_arguments(T "WINDOW" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
