@@ -172,13 +172,16 @@ void WriteSplash(std::vector<ArtFile>& out)
 
 void WriteThemeFile(std::vector<ArtFile>& out)
 {
-    // The default model set, one key a line, written with Windows line ends as a theme editor would.
+    // The default model set, one key a line, written with Windows line ends as a theme editor would. It
+    // names the default pictures too, so that coming back to it from another theme brings them back.
     const std::string text = "Qel Orvane Interface Theme\r\n"
                              "BOARD=doska1.brd\r\n"
                              "STONE=S1.x\r\n"
                              "WHITE_TEX=S1-L.tga\r\n"
                              "BLACK_TEX=S1-D.tga\r\n"
-                             "DICE=kubik-mod-b.X\r\n";
+                             "DICE=kubik-mod-b.X\r\n"
+                             "MENU_BACK=Mramor.bmp\r\n"
+                             "3D_BACK=Mramor.bmp\r\n";
     out.push_back({Place::Art, "Default.tem", Bytes(text.begin(), text.end())});
 }
 

@@ -495,7 +495,8 @@ TEST_F(ArtTest, DefaultThemeNamesTheDefaultModelSet)
     }
     const std::vector<std::string> expected = {
         "Qel Orvane Interface Theme", "BOARD=doska1.brd",   "STONE=S1.x",
-        "WHITE_TEX=S1-L.tga",         "BLACK_TEX=S1-D.tga", "DICE=kubik-mod-b.X"};
+        "WHITE_TEX=S1-L.tga",         "BLACK_TEX=S1-D.tga", "DICE=kubik-mod-b.X",
+        "MENU_BACK=Mramor.bmp",       "3D_BACK=Mramor.bmp"};
     EXPECT_EQ(lines, expected);
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_FALSE(File(lines[i].substr(lines[i].find('=') + 1)).empty()) << lines[i];
