@@ -34,12 +34,6 @@ QPixmap LoadStrip(const char* name)
     return strip;
 }
 
-// The view loads the default interface theme when it can; a view without themes has nothing to load.
-template <class View> void LoadDefaultTheme(View& view)
-{
-    if constexpr (requires { view.LoadInterfaceTheme(); }) view.LoadInterfaceTheme();
-}
-
 // The view asks for the brightness and the game's delays through the shell's option dialogs.
 template <class View> void UseOptionDialogs(View& view)
 {
@@ -193,7 +187,7 @@ int CMainFrame::OnCreate()
     qApp->installEventFilter(this);
     if (QWidget* pViewWidget = m_wndView.GetWidget()) pViewWidget->setFocus();
 
-    LoadDefaultTheme(m_wndView);
+    m_wndView.LoadInterfaceTheme();
     m_wndView.m_game.NewGame(-1);
     return 0;
 }

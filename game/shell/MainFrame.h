@@ -6,6 +6,7 @@
 #include "game/shell/BmpStatusBar.h"
 #include "game/shell/ControlBars.h"
 #include "game/shell/FrameMenuBar.h"
+#include "game/scene/View3D.h"
 #include "game/solitaire/RecordTable.h"
 #include "platform/mfc/Wnd.h"
 
@@ -20,14 +21,8 @@
 class QMenu;
 class CMainFrame;
 
-// The view the frame holds: the board scene's 3D view, or a stand-in where the scene offers none.
-#if __has_include("game/scene/View3D.h")
-#include "game/scene/View3D.h"
+// The view the frame holds: the board scene's 3D view, with the game inside it.
 using CFrameView = C3DView;
-#else
-#include "game/shell/StandInView.h"
-using CFrameView = CStandInView;
-#endif
 
 // What the owner-drawn menus offer the frame: they are installed on it, take toolbar 128's images and
 // paint over the background picture. Registered by whoever provides them (g_pfnCreateMenuManager); the
