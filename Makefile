@@ -21,4 +21,6 @@ test: deps
 bench: deps
 	cmake -S . -B build-bench $(GEN) -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@cd build-bench && for b in bench/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; \
+	  ORVANE_GAME_DIR=$$PWD/disc/Install LIBGL_ALWAYS_SOFTWARE=1 \
+	  xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" "$$b" || exit 1; done
