@@ -269,6 +269,14 @@ private:
             m_lex.SkipBlock();
     }
 
+    // The opening of a data object whose type was just read: an optional instance name, then '{'.
+    void OpenBlock()
+    {
+        Tok n = m_lex.Next();
+        if (n == Tok::Name) n = m_lex.Next();
+        if (n != Tok::Open) Fail();
+    }
+
     void ReadFrame(std::vector<MeshPart>& out, int depth)
     {
         std::vector<MeshPart> inner;
@@ -287,9 +295,7 @@ private:
             const std::string type = m_lex.Text();
             if (NameIs(type, "FrameTransformMatrix"))
             {
-                Tok n = m_lex.Next();
-                if (n == Tok::Name) n = m_lex.Next();
-                if (n != Tok::Open) Fail();
+                OpenBlock();
                 for (int i = 0; i < 16; ++i)
                     (&local._11)[i] = m_lex.Float();
                 m_lex.Expect(Tok::Close);
@@ -333,9 +339,7 @@ private:
             }
             if (t != Tok::Name) Fail();
             const std::string type = m_lex.Text();
-            Tok n = m_lex.Next();
-            if (n == Tok::Name) n = m_lex.Next();
-            if (n != Tok::Open) Fail();
+            OpenBlock();
             if (NameIs(type, "TextureFilename") || NameIs(type, "TextureFileName"))
             {
                 if (m_lex.Next() != Tok::String) Fail();
@@ -386,9 +390,7 @@ private:
             }
             if (t != Tok::Name) Fail();
             const std::string type = m_lex.Text();
-            Tok n = m_lex.Next();
-            if (n == Tok::Name) n = m_lex.Next();
-            if (n != Tok::Open) Fail();
+            OpenBlock();
             if (NameIs(type, "MeshNormals"))
             {
                 const DWORD nn = m_lex.BoundedCount(6);
@@ -507,9 +509,7 @@ private:
             }
             else
             {
-                Tok n = m_lex.Next();
-                if (n == Tok::Name) n = m_lex.Next();
-                if (n != Tok::Open) Fail();
+                OpenBlock();
                 m_lex.SkipBlock();
             }
         }
