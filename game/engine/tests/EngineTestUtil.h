@@ -1,6 +1,9 @@
 #pragma once
 // Building positions for the engine's tests: stones are given in each side's relative numbering.
 #include "game/engine/Game.h"
+#include "game/engine/tests/FakeGameHost.h"
+#include "game/res/Strings.h"
+#include "platform/win32/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -106,3 +109,20 @@ inline std::vector<std::vector<std::pair<int, int>>> ValidSequences(const CGame&
     }
     return out;
 }
+
+// A long-nards hot-seat game on the fake host, English texts, the dieroll delay put back afterwards.
+struct HotSeatFixture : ::testing::Test
+{
+    CFakeGameHost host;
+    CGame g{&host};
+    int savedDelay = g_nRollDelay;
+    void SetUp() override
+    {
+        RegisterStringTables();
+        win32::SetResourceLanguage(win32::Language::English);
+        g.m_nHumanSide = HUMAN_HOT_SEAT;
+        g.NewGame(VARIANT_LONG);
+        host.ClearRecords();
+    }
+    void TearDown() override { g_nRollDelay = savedDelay; }
+};

@@ -11,20 +11,8 @@
 
 namespace
 {
-struct HumanFixture : ::testing::Test
+struct HumanFixture : HotSeatFixture
 {
-    CFakeGameHost host;
-    CGame g{&host};
-    int savedDelay = g_nRollDelay;
-    void SetUp() override
-    {
-        RegisterStringTables();
-        win32::SetResourceLanguage(win32::Language::English);
-        g.m_nHumanSide = HUMAN_HOT_SEAT;
-        g.NewGame(VARIANT_LONG);
-        host.ClearRecords();
-    }
-    void TearDown() override { g_nRollDelay = savedDelay; }
 
     int Abs(int rel, int side) const { return g.m_pos.ConvertPoint(rel, side); }
     std::vector<int> MarkedPoints() const

@@ -37,21 +37,7 @@ std::uint32_t SeedFor(int a, int b)
     return 0;
 }
 
-struct TurnFixture : ::testing::Test
-{
-    CFakeGameHost host;
-    CGame g{&host};
-    int savedDelay = g_nRollDelay;
-    void SetUp() override
-    {
-        RegisterStringTables();
-        win32::SetResourceLanguage(win32::Language::English);
-        g.m_nHumanSide = HUMAN_HOT_SEAT;
-        g.NewGame(VARIANT_LONG);
-        host.ClearRecords();
-    }
-    void TearDown() override { g_nRollDelay = savedDelay; }
-};
+using TurnFixture = HotSeatFixture;
 } // namespace
 
 TEST(DiceGenerator, StepsAndDiceAsSpecifiedIncludingTheWrappingProduct)
