@@ -1,5 +1,6 @@
 #include "game/scene/ThemeFile.h"
 
+#include "platform/mfc/FileError.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/StringTable.h"
@@ -12,28 +13,6 @@ namespace
 {
 constexpr UINT IDS_CANNOT_OPEN_FILE = 61207;
 constexpr UINT IDS_WRONG_HEADER = 61213;
-
-// The framework's file-exception causes: fileNotFound 2, badPath 3, tooManyOpenFiles 4, accessDenied 5.
-int OpenErrorCause(int err)
-{
-    switch (err)
-    {
-    case ENOENT:
-        return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-        return 5;
-    default:
-        return 1;
-    }
-}
 } // namespace
 
 bool CThemeTextFile::Open(const std::string& name, int& cause)
@@ -43,13 +22,13 @@ bool CThemeTextFile::Open(const std::string& name, int& cause)
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     {
-        cause = OpenErrorCause(EISDIR);
+        cause = AfxFileErrorCause(EISDIR, path);
         return false;
     }
     m_pFile = std::fopen(path.c_str(), "rb");
     if (!m_pFile)
     {
-        cause = OpenErrorCause(errno);
+        cause = AfxFileErrorCause(errno, path);
         return false;
     }
     cause = 0;

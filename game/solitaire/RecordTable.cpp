@@ -1,5 +1,6 @@
 #include "game/solitaire/RecordTable.h"
 
+#include "platform/mfc/FileError.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/StringTable.h"
@@ -24,32 +25,6 @@ std::string Mmss(UINT seconds)
     return buf;
 }
 } // namespace
-
-int FileErrorCause(int err)
-{
-    // The causes of the framework's file exception: generic 1, badPath 3, tooManyOpenFiles 4,
-    // accessDenied 5, diskFull 13.
-    switch (err)
-    {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-        return 5;
-    case ENOSPC:
-    case EDQUOT:
-        return 13;
-    default:
-        return 1;
-    }
-}
 
 CRecordTable::CRecordTable() { m_entries.reserve(10); }
 
@@ -120,7 +95,7 @@ BOOL CRecordTable::Save(const std::string& name)
 
     if (!err)
         return TRUE;
-    AfxMessageBox(win32::FormatResString(IDS_CANNOT_CREATE_FILE, {m_strFileName, FileErrorCause(err)}),
+    AfxMessageBox(win32::FormatResString(IDS_CANNOT_CREATE_FILE, {m_strFileName, AfxFileErrorCause(err, path)}),
                   MB_OK | MB_ICONSTOP);
     return FALSE;
 }

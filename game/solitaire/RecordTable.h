@@ -40,6 +40,3 @@ void FormatElapsedTime(UINT milliseconds, std::string& out);
 extern const std::string g_strLayoutsFolder;
 extern const std::string g_strLayoutExtension;
 extern const std::string g_strAnonymousName;
-
-// The file-exception cause code that the error message shows for an errno value.
-int FileErrorCause(int err);
