@@ -1,0 +1,37 @@
+#pragma once
+// The disc's settings file and the marker file, shared by the installer and the launcher.
+//
+// The settings file is gdata\config.dat beside the program: one INI section of stored properties (the
+// controls' captions, colours and fonts) and stored values (the game's names and the texts of questions),
+// the values scrambled under a key string of each value's own. The two programs hold the same key
+// strings, since they read one file.
+//
+// The marker file, "c:\" + Directory + "path.sys", holds one line: the folder the game was installed to.
+#include "platform/vcl/FormStorage.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace settings
+{
+// The section both programs read.
+inline constexpr const char* kSection = "Kelvo software installer";
+
+// The key string of a stored value's name (letter case ignored); empty for an unknown name.
+std::string_view KeyString(std::string_view valueName);
+
+// Every name that has a key string, in the installer's order.
+const std::vector<std::string>& StoredValueNames();
+
+// The installer's and the launcher's stored values with their built-in values and key strings.
+std::vector<vcl::TStoredValue> InstallerStoredValues();
+std::vector<vcl::TStoredValue> LauncherStoredValues();
+
+// "c:\" + directory + "path.sys": no separator between the folder name and "path.sys".
+std::string MarkerFileName(std::string_view directory);
+
+// Turns an INI text (UTF-8, stored values in plain text) into the disc's file: the stored values of the
+// section scrambled under their key strings, the whole in Windows-1251 with CR LF line ends.
+std::string ScrambleSettingsText(std::string_view plainUtf8);
+} // namespace settings
