@@ -93,7 +93,7 @@ void TStrings::SaveToFile(const std::string& fileName) const
     if (!f) throw EFCreateError(fileName);
     const std::string bytes = win32::Utf8ToCp1251(Text());
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok) throw EWriteError();
+    if (std::fclose(f) != 0 || !ok) throw EWriteError(fileName);
 }
 
 void TStrings::LoadFromFile(const std::string& fileName)
@@ -102,7 +102,7 @@ void TStrings::LoadFromFile(const std::string& fileName)
     if (!in) throw EFOpenError(fileName);
     std::ostringstream ss;
     ss << in.rdbuf();
-    if (in.bad()) throw EReadError();
+    if (in.bad()) throw EReadError(fileName);
     SetText(win32::Cp1251ToUtf8(ss.str()));
 }
 

@@ -108,31 +108,32 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// Stream errors with the framework's texts.
+// Stream errors with the framework's texts; each remembers the file it was about.
 class EStreamError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    EStreamError(const std::string& text, std::string_view file) : std::runtime_error(text), FileName(file) {}
+    std::string FileName;
 };
 class EFCreateError : public EStreamError
 {
 public:
-    explicit EFCreateError(const std::string& file) : EStreamError("Cannot create file " + file) {}
+    explicit EFCreateError(std::string_view file) : EStreamError("Cannot create file " + std::string(file), file) {}
 };
 class EFOpenError : public EStreamError
 {
 public:
-    explicit EFOpenError(const std::string& file) : EStreamError("Cannot open file " + file) {}
+    explicit EFOpenError(std::string_view file) : EStreamError("Cannot open file " + std::string(file), file) {}
 };
 class EReadError : public EStreamError
 {
 public:
-    EReadError() : EStreamError("Stream read error") {}
+    explicit EReadError(std::string_view file = {}) : EStreamError("Stream read error", file) {}
 };
 class EWriteError : public EStreamError
 {
 public:
-    EWriteError() : EStreamError("Stream write error") {}
+    explicit EWriteError(std::string_view file = {}) : EStreamError("Stream write error", file) {}
 };
 
 // A Windows-style file name as a real path (see the path rules of the Windows layer).

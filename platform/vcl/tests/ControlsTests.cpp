@@ -1,12 +1,15 @@
 // Lines in files, timers, pictures and message dialogs of the form kit.
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FileUtil.h"
+#include "platform/vcl/Gauges.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -117,4 +120,42 @@ TEST(Dialogs, TheHookSeesTheRequestAndAnswers)
     EXPECT_EQ(seen.back().Caption, "Title");
     EXPECT_EQ(seen.back().Kind, -1);
     SetMessageHook(prev);
+}
+
+TEST(FileUtil, CopyKeepsTimeAndRunBitsAndDrivesTheGauge)
+{
+    const fs::path dir = TempDir();
+    std::ofstream(dir / "game", std::ios::binary) << std::string(3 << 20, 'x');
+    fs::permissions(dir / "game", fs::perms::owner_all | fs::perms::group_read);
+    const auto when = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    fs::last_write_time(dir / "game", when);
+
+    TForm form("Form");
+    TGauge* gauge = new TGauge(&form, "Progres");
+    std::vector<long long> positions;
+    CopyFile((dir / "game").string(), (dir / "sub" / "deeper" / "game").string(), gauge, [&] {
+        positions.push_back(gauge->Progress());
+        return true;
+    });
+    const fs::path copy = dir / "sub" / "deeper" / "game";
+    EXPECT_EQ(fs::file_size(copy), 3u << 20);
+    EXPECT_EQ(fs::last_write_time(copy), when);
+    EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(gauge->MaxValue(), 3 << 20);
+    EXPECT_EQ(gauge->Progress(), 0) << "back to 0 when the file is done";
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), 3 << 20);
+
+    // A read-only file of the same name refuses the copy; a missing source cannot be opened.
+    fs::permissions(copy, fs::perms::owner_read);
+    EXPECT_THROW(CopyFile((dir / "game").string(), copy.string(), nullptr), EFCreateError);
+    EXPECT_THROW(CopyFile((dir / "none").string(), (dir / "x").string(), nullptr), EFOpenError);
+
+    // Folder removal takes read-only files too.
+    EXPECT_TRUE(ClearDir((dir / "sub").string(), true));
+    EXPECT_FALSE(fs::exists(dir / "sub"));
+    EXPECT_TRUE(FileExists((dir / "GAME").string()));
+    EXPECT_FALSE(DirectoryExists((dir / "game").string()));
+    EXPECT_EQ(ExtractFilePath("C:\\a\\b.exe"), "C:\\a\\");
+    fs::remove_all(dir);
 }
