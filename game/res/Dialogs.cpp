@@ -116,9 +116,15 @@ const DialogTemplate* FindDialog(UINT id, win32::Language lang)
 {
     // As the resource loader does: the asked language first, then the language-neutral set.
     if (lang == win32::Language::English)
+    {
         for (const DialogTemplate& t : enDialogs)
             if (t.id == id) return &t;
+        for (const DialogTemplate& t : NetworkDialogs(lang))
+            if (t.id == id) return &t;
+    }
     for (const DialogTemplate& t : ruDialogs)
+        if (t.id == id) return &t;
+    for (const DialogTemplate& t : NetworkDialogs(win32::Language::Russian))
         if (t.id == id) return &t;
     return nullptr;
 }
@@ -131,4 +137,6 @@ void RegisterResources()
     RegisterStringTables();
     AfxRegisterDialogTemplates(win32::Language::English, enDialogs);
     AfxRegisterDialogTemplates(win32::Language::Russian, ruDialogs);
+    AfxRegisterDialogTemplates(win32::Language::English, NetworkDialogs(win32::Language::English));
+    AfxRegisterDialogTemplates(win32::Language::Russian, NetworkDialogs(win32::Language::Russian));
 }

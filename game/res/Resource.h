@@ -17,7 +17,11 @@
 #define IDD_STATISTICS_BAR 128 // the statistics dialog bar; language-neutral set only
 #define IDD_BRIGHTNESS 132
 #define IDD_RECORD_TABLE 133
+#define IDD_SETUP_CONNECTION 137
 #define IDD_NETWORK 139
+#define IDD_JOIN_GAME 140
+#define IDD_CLIENT_OPTIONS 141 // English set only
+#define IDD_SERVER_OPTIONS 143 // language-neutral set only
 #define IDD_MOVE_DELAY 144
 #define IDD_ROLL_DELAY 146
 
@@ -39,6 +43,36 @@
 #define IDC_DELAY_LABEL 1055
 #define IDC_DELAY_EDIT 1054
 #define IDC_DELAY_SPIN 1056
+// the connection dialogs
+#define IDC_SESSION_HOST 1020 // radio group: host a new game / join an existing one
+#define IDC_SESSION_JOIN 1021
+#define IDC_PROTOCOL_TCPIP 1022 // radio group: TCP/IP / IPX
+#define IDC_PROTOCOL_IPX 1023
+#define IDC_HOST_IP 1024
+#define IDC_SESSION_NAME 1036
+#define IDC_JOIN_LIST 1034
+#define IDC_GUARANTEED 1026
+#define IDC_SEND_FREQUENCY 1028
+#define IDC_SEND_PROBABILITY 1029
+#define IDC_MIN_SIZE 1031
+#define IDC_MAX_SIZE 1033
+#define IDC_SRV_PERIODIC 1027
+#define IDC_SRV_IMMEDIATE_GUARANTEED 1030
+#define IDC_SRV_WORLD_SIZE 1032
+#define IDC_SRV_IMMEDIATE 1039
+#define IDC_SRV_WORLD_UPDATES 1040
+#define IDC_SRV_PERIODIC_GUARANTEED 1041
+#define IDC_SRV_PERIODIC_BROADCAST 1042
+#define IDC_SRV_IMMEDIATE_BROADCAST 1043
+#define IDC_SRV_UPDATES_PER_SECOND 1044
+// the network window
+#define IDC_NET_LOG 1035
+#define IDC_NET_OPTIONS 1037
+#define IDC_NET_PACKET_INFO 1045
+#define IDC_NET_CHAT_EDIT 1046
+#define IDC_NET_SEND 1047
+#define IDC_NET_CHAT_LIST 1050
+#define IDC_NET_PLAYERS 1051
 #ifndef IDC_STATIC
 #define IDC_STATIC 0xFFFF // a static control nothing addresses
 #endif
@@ -115,3 +149,9 @@
 #define IDS_STAT_PIPS_ROLLED 61251
 #define IDS_STAT_PIPS_SKIPPED 61252
 #define IDS_STAT_STONES_HIT 61253
+
+// ---- strings of the network window ----
+#define IDS_NET_TITLE_HOST 61270      // "%s": session name, "%s": credit
+#define IDS_NET_TITLE_CLIENT 61271    // session name, credit
+#define IDS_NET_TITLE_CLIENT_ID 61272 // "%d": player id, session name, credit
+#define IDS_NET_TITLE_CREDIT 61273

@@ -10,6 +10,8 @@ const MenuResource* FindMenu(UINT id, win32::Language lang);
 const AcceleratorTable* FindAccelerators(UINT id, win32::Language lang);
 const ToolbarResource* FindToolbar(UINT id, win32::Language lang);
 const DialogTemplate* FindDialog(UINT id, win32::Language lang);
+// The templates of network play in one language's set (FindDialog finds them too).
+std::span<const DialogTemplate> NetworkDialogs(win32::Language lang);
 
 // The same in the current resource language.
 const MenuResource* FindMenu(UINT id);

@@ -27,6 +27,14 @@ using UINT_PTR = std::uintptr_t;
 #define WM_APP 0x8000
 #endif
 
+// How ShowWindow shows a window.
+#ifndef SW_HIDE
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOWMAXIMIZED 3
+#define SW_SHOW 5
+#endif
+
 // Command notification codes of OnCmdMsg.
 #ifndef CN_COMMAND
 #define CN_COMMAND 0

@@ -97,6 +97,10 @@ enum class DlgCtl
     ListBox,
     Trackbar,
     UpDown,
+    RadioButton, // an automatic radio button; WS_GROUP starts a new group
+    CheckBox,    // an automatic check box
+    GroupBox,
+    ListView, // a list view in list mode: one column of text items
 };
 
 // Control styles the templates use.
@@ -123,6 +127,13 @@ enum class DlgCtl
 #define WS_GROUP 0x00020000u
 #define WS_VSCROLL 0x00200000u
 #define WS_BORDER 0x00800000u
+#endif
+#ifndef WS_DISABLED
+#define WS_DISABLED 0x08000000u
+#define LBS_SORT 0x0002u
+#define LVS_LIST 0x0003u
+#define LVS_SINGLESEL 0x0004u
+#define LVS_ALIGNLEFT 0x0800u
 #endif
 
 // Rectangles are in dialog units: x units are a quarter, y units an eighth of the dialog font's average

@@ -4,12 +4,16 @@
 #include "platform/mfc/win/UpDown.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStyledItemDelegate>
 
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -168,6 +173,8 @@ std::string AfxGetValidationText(AfxValidationText which, win32::Language lang)
         return en ? "Please enter a positive integer." : "Введите положительное целое число.";
     case AfxValidationText::ParseIntRange:
         return en ? "Please enter an integer between %1 and %2." : "Введите целое число от %1 до %2.";
+    case AfxValidationText::MaxChars:
+        return en ? "Please enter no more than %1 characters." : "Введите не более %1 символов.";
     }
     return {};
 }
@@ -288,8 +295,9 @@ int CListBox::AddString(std::string_view text)
 {
     QListWidget* l = List();
     if (!l) return -1;
-    l->addItem(Q(text));
-    return l->count() - 1;
+    auto* item = new QListWidgetItem(Q(text));
+    l->addItem(item); // a sorted list puts it in its place
+    return l->row(item);
 }
 int CListBox::GetCount() const
 {
@@ -320,6 +328,72 @@ std::string CListBox::GetText(int nIndex) const
 void CListBox::ResetContent()
 {
     if (QListWidget* l = List()) l->clear();
+}
+int CListBox::SetTopIndex(int nIndex)
+{
+    QListWidget* l = List();
+    if (!l || nIndex < 0 || nIndex >= l->count()) return -1;
+    l->scrollToItem(l->item(nIndex), QAbstractItemView::PositionAtTop);
+    return 0;
+}
+
+bool CListCtrl::Attach(QWidget* pWidget)
+{
+    return qobject_cast<QListWidget*>(pWidget) && CDlgControl::Attach(pWidget);
+}
+QListWidget* CListCtrl::List() const
+{
+    return qobject_cast<QListWidget*>(m_pWidget);
+}
+int CListCtrl::GetItemCount() const
+{
+    return List() ? List()->count() : 0;
+}
+BOOL CListCtrl::DeleteAllItems()
+{
+    QListWidget* l = List();
+    if (!l) return FALSE;
+    const QSignalBlocker quiet(l->selectionModel());
+    l->clear();
+    return TRUE;
+}
+int CListCtrl::InsertItem(int nItem, std::string_view text)
+{
+    QListWidget* l = List();
+    if (!l || nItem < 0) return -1;
+    const int at = std::min(nItem, l->count());
+    l->insertItem(at, Q(text));
+    return at;
+}
+std::string CListCtrl::GetItemText(int nItem, int) const
+{
+    QListWidget* l = List();
+    if (!l || nItem < 0 || nItem >= l->count()) return {};
+    return l->item(nItem)->text().toStdString();
+}
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
+    QListWidget* l = List();
+    if (!l || nItem < 0 || nItem >= l->count()) return FALSE;
+    if (nMask & LVIS_SELECTED) l->item(nItem)->setSelected((nState & LVIS_SELECTED) != 0);
+    if ((nMask & LVIS_FOCUSED) && (nState & LVIS_FOCUSED))
+        l->selectionModel()->setCurrentIndex(l->model()->index(nItem, 0), QItemSelectionModel::NoUpdate);
+    return TRUE;
+}
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
+{
+    QListWidget* l = List();
+    if (!l || nItem < 0 || nItem >= l->count()) return 0;
+    UINT state = l->item(nItem)->isSelected() ? LVIS_SELECTED : 0;
+    if (l->currentRow() == nItem) state |= LVIS_FOCUSED;
+    return state & nMask;
+}
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
+{
+    QListWidget* l = List();
+    if (!l || nItem < 0 || nItem >= l->count()) return FALSE;
+    l->scrollToItem(l->item(nItem));
+    return TRUE;
 }
 BOOL CListBox::SetTabStops(int nTabStops, const int* rgTabStops)
 {
@@ -372,6 +446,7 @@ bool CDialog::CreateFromTemplate()
     setFixedSize(DluToPixelsX(t.cx), DluToPixelsY(t.cy));
 
     QWidget* previous = nullptr;
+    QButtonGroup* radioGroup = nullptr;
     for (const DlgItem& item : t.items)
     {
         const QRect r(DluToPixelsX(item.x), DluToPixelsY(item.y), DluToPixelsX(item.cx),
@@ -413,9 +488,61 @@ bool CDialog::CreateFromTemplate()
             w = edit;
             break;
         }
+        case DlgCtl::RadioButton:
+        {
+            auto* radio = new QRadioButton(text, this);
+            if ((item.style & WS_GROUP) || !radioGroup || !qobject_cast<QRadioButton*>(previous))
+                radioGroup = new QButtonGroup(this); // only the buttons of one group exclude each other
+            radioGroup->addButton(radio);
+            w = radio;
+            break;
+        }
+        case DlgCtl::CheckBox:
+        {
+            auto* check = new QCheckBox(text, this);
+            const UINT id = item.id;
+            connect(check, &QCheckBox::clicked, this,
+                    [this, id] { WindowProc(WM_COMMAND, MAKELONG(id, 0), 1); });
+            w = check;
+            break;
+        }
+        case DlgCtl::GroupBox:
+        {
+            auto* group = new QGroupBox(text, this);
+            group->lower(); // a frame behind the controls it surrounds
+            w = group;
+            break;
+        }
+        case DlgCtl::ListView:
+        {
+            auto* list = new QListWidget(this);
+            list->setSelectionMode((item.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                                : QAbstractItemView::ExtendedSelection);
+            list->setUniformItemSizes(true);
+            // Each item whose selected state changes is reported, lost ones first, as the platform's
+            // list view notifies its dialog.
+            const UINT id = item.id;
+            connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    [this, id, list](const QItemSelection& selected, const QItemSelection& deselected) {
+                        auto notify = [&](const QItemSelection& range, UINT oldState, UINT newState) {
+                            for (const QModelIndex& index : range.indexes())
+                            {
+                                NMLISTVIEW nm{{list, id, LVN_ITEMCHANGED}, index.row(), 0, newState, oldState,
+                                              LVIF_STATE};
+                                LRESULT result = 0;
+                                OnNotify(id, reinterpret_cast<LPARAM>(&nm), &result);
+                            }
+                        };
+                        notify(deselected, LVIS_SELECTED, 0);
+                        notify(selected, 0, LVIS_SELECTED);
+                    });
+            w = list;
+            break;
+        }
         case DlgCtl::ListBox:
         {
             auto* list = new QListWidget(this);
+            if (item.style & LBS_SORT) list->setSortingEnabled(true);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setVerticalScrollBarPolicy((item.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
                                                                        : Qt::ScrollBarAlwaysOff);
@@ -460,8 +587,9 @@ bool CDialog::CreateFromTemplate()
         }
         }
         if (item.kind != DlgCtl::UpDown) w->setGeometry(r);
+        if (item.style & WS_DISABLED) w->setEnabled(false);
         w->setFocusPolicy((item.style & WS_TABSTOP) || item.kind == DlgCtl::Edit ||
-                                  item.kind == DlgCtl::ListBox
+                                  item.kind == DlgCtl::ListBox || item.kind == DlgCtl::ListView
                               ? Qt::StrongFocus
                               : w->focusPolicy());
         m_items.emplace(item.id, w); // the first control of an id answers to it
@@ -536,7 +664,46 @@ void CDialog::EndDialog(int nResult)
 {
     m_bEnded = true;
     m_nResult = nResult;
-    if (m_bInModalLoop) QDialog::done(nResult);
+    if (m_bInModalLoop)
+        QDialog::done(nResult);
+    else if (m_bModeless)
+        hide();
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, QWidget*)
+{
+    m_nIDTemplate = nIDTemplate;
+    if (!CreateFromTemplate()) return FALSE;
+    m_bModeless = true;
+    OnInitDialog();
+    return TRUE;
+}
+
+BOOL CDialog::ShowWindow(int nCmdShow)
+{
+    const BOOL wasVisible = isVisible();
+    if (nCmdShow == SW_HIDE)
+    {
+        hide();
+        return wasVisible;
+    }
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+    return wasVisible;
+}
+
+void CDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    OnShowWindow(TRUE, 0);
+}
+
+void CDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    OnShowWindow(FALSE, 0);
 }
 
 void CDialog::reject()
@@ -683,4 +850,65 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CDlgControl& control)
 {
     if (control.IsBound()) return;
     control.Attach(pDX->PrepareCtrl(nIDC));
+}
+
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
+{
+    pDX->PrepareCtrl(nIDC);
+    const DialogTemplate* t = pDX->m_pDlgWnd->GetTemplate();
+    if (!t) return;
+    // The group's buttons in template order: from nIDC up to the next control that starts a group.
+    std::vector<QRadioButton*> buttons;
+    bool inGroup = false;
+    for (const DlgItem& item : t->items)
+    {
+        if (!inGroup && item.id != static_cast<UINT>(nIDC)) continue;
+        if (inGroup && ((item.style & WS_GROUP) || item.kind != DlgCtl::RadioButton)) break;
+        inGroup = true;
+        if (auto* radio = qobject_cast<QRadioButton*>(pDX->m_pDlgWnd->GetDlgItem(static_cast<int>(item.id))))
+            buttons.push_back(radio);
+    }
+    if (pDX->m_bSaveAndValidate)
+    {
+        value = -1;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->isChecked()) value = static_cast<int>(i);
+        return;
+    }
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        QButtonGroup* group = buttons[i]->group();
+        const bool exclusive = group && group->exclusive();
+        if (group) group->setExclusive(false); // an exclusive group would refuse to clear its last mark
+        buttons[i]->setChecked(static_cast<int>(i) == value);
+        if (group) group->setExclusive(exclusive);
+    }
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
+{
+    auto* check = qobject_cast<QCheckBox*>(pDX->PrepareCtrl(nIDC));
+    if (!check) return;
+    if (pDX->m_bSaveAndValidate)
+        value = check->isChecked() ? 1 : 0;
+    else
+        check->setChecked(value != 0);
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars)
+{
+    const QString text = Q(value);
+    if (!pDX->m_bSaveAndValidate)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(pDX->LastControl())) edit->setMaxLength(nChars);
+        return;
+    }
+    if (text.size() > nChars)
+    {
+        std::string message =
+            AfxGetValidationText(AfxValidationText::MaxChars, win32::GetResourceLanguage());
+        if (size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, std::to_string(nChars));
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
 }

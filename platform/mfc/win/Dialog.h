@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -41,6 +42,7 @@ public:
     QWidget* PrepareEditCtrl(int nIDC);
     // Focuses the last prepared control (selecting an edit's text) and abandons the exchange.
     [[noreturn]] void Fail();
+    QWidget* LastControl() const { return m_pLastCtrl; }
 
 private:
     QWidget* m_pLastCtrl = nullptr;
@@ -53,6 +55,7 @@ enum class AfxValidationText
     ParseInt,      // "Please enter an integer."
     ParseUInt,     // "Please enter a positive integer."
     ParseIntRange, // "Please enter an integer between %1 and %2."
+    MaxChars,      // "Please enter no more than %1 characters."
 };
 std::string AfxGetValidationText(AfxValidationText which, win32::Language lang);
 
@@ -105,8 +108,50 @@ public:
     int SetCurSel(int nSelect); // -1 clears; an index out of range selects nothing and returns -1
     std::string GetText(int nIndex) const;
     void ResetContent();
+    int SetTopIndex(int nIndex); // scrolls the line to the top as far as the list allows; -1 when out of range
     // Tab stops in dialog template units (a quarter of the dialog's average character width).
     BOOL SetTabStops(int nTabStops, const int* rgTabStops);
+    QListWidget* List() const;
+};
+
+// Notification headers a control sends its dialog (OnNotify).
+struct NMHDR
+{
+    void* hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+
+#ifndef LVN_ITEMCHANGED
+#define LVN_ITEMCHANGED (0u - 101u)
+#define LVIS_FOCUSED 0x0001u
+#define LVIS_SELECTED 0x0002u
+#define LVIF_STATE 0x0008u
+#endif
+
+struct NMLISTVIEW
+{
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+};
+
+// A list view in list mode: text items in one column.
+class CListCtrl : public CDlgControl
+{
+public:
+    bool Attach(QWidget* pWidget) override;
+    int GetItemCount() const;
+    BOOL DeleteAllItems(); // the selection goes without notifications, as the items are deleted
+    int InsertItem(int nItem, std::string_view text); // the new item's index, -1 on failure
+    std::string GetItemText(int nItem, int nSubItem = 0) const;
+    // Sets the bits of nMask to nState; LVIS_SELECTED is the state that matters here.
+    BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+    UINT GetItemState(int nItem, UINT nMask) const;
+    BOOL EnsureVisible(int nItem, BOOL bPartialOK = FALSE);
     QListWidget* List() const;
 };
 
@@ -124,7 +169,18 @@ public:
     virtual void OnCancel();     // ends with IDCANCEL
     virtual void DoDataExchange(CDataExchange* pDX) {}
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    // Ends a modal dialog with nResult; a modeless one is only hidden.
     void EndDialog(int nResult);
+
+    // A modeless dialog: builds the window (hidden) from the template and runs OnInitDialog. FALSE when
+    // the template does not exist. pParentWnd is kept for the platform's signature; the window has none.
+    BOOL Create(UINT nIDTemplate, QWidget* pParentWnd = nullptr);
+    // SW_HIDE hides the window, anything else shows it (raised, in front). Returns whether it was visible.
+    BOOL ShowWindow(int nCmdShow);
+    // The window is being shown or hidden (after the change); nStatus is 0 for a direct show or hide.
+    virtual void OnShowWindow(BOOL bShow, UINT nStatus) {}
+    // A control's notification (list views: LVN_ITEMCHANGED with an NMLISTVIEW). TRUE when handled.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) { return FALSE; }
 
     // Builds the controls from the template of the current resource language (once). False when there
     // is no template.
@@ -150,6 +206,8 @@ public:
 protected:
     void reject() override; // Escape and the close box act as Cancel
     void accept() override; // Enter on a default button acts as OK
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     UINT m_nIDTemplate;
@@ -159,6 +217,7 @@ private:
     int m_nBaseY = 13;
     bool m_bEnded = false;
     bool m_bInModalLoop = false;
+    bool m_bModeless = false;
     int m_nResult = IDCANCEL;
 };
 
@@ -191,3 +250,11 @@ void DDX_Slider(CDataExchange* pDX, int nIDC, int& value);
 // line's text, or the empty text.
 void DDX_LBString(CDataExchange* pDX, int nIDC, std::string& value);
 void DDX_Control(CDataExchange* pDX, int nIDC, CDlgControl& control);
+// The radio group that starts at nIDC (the buttons up to the next control with WS_GROUP): the index of
+// the checked button, -1 for none.
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+// A check box: 0 clear, 1 checked.
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+// Opening: the last edit takes no more than nChars characters. OK: a longer text is refused with the
+// framework's message.
+void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars);
