@@ -13,6 +13,7 @@ namespace artgen
 enum class Place
 {
     Art,
+    Gdata, // the disc's gdata folder
 };
 
 struct ArtFile
@@ -37,6 +38,8 @@ void WriteEbonyBoard(std::vector<ArtFile>& out); // doska2.brd and its textures
 void WriteJadeStones(std::vector<ArtFile>& out); // S2-L.tga, S2-D.tga
 void WriteEbonyTheme(std::vector<ArtFile>& out); // Malahit.bmp, Ebony.tem
 void WriteFrameIcons(std::vector<ArtFile>& out); // Toolbar128.bmp, MenuBar131.bmp, Icon128.bmp
+// The disc's menu.
+void WriteLauncherPictures(std::vector<ArtFile>& out); // autog.bmp, kelvo.bmp, rilo.bmp, rotau.bmp
 
 const std::vector<ArtWriter>& ArtWriters();
 

@@ -1,6 +1,7 @@
 // The flat pictures: the marble background, the splash picture and the default theme file.
 #include "tools/artgen/ArtGen.h"
 #include "tools/artgen/Noise.h"
+#include "tools/artgen/Pieces2D.h"
 #include "tools/artgen/StrokeFont.h"
 
 #include <algorithm>
@@ -47,6 +48,8 @@ Image PaintMarble(int size, const MarbleLook& look = kWhiteMarble)
                });
     return img;
 }
+
+} // namespace
 
 void DrawDie2D(Image& img, float cx, float cy, float size, int value, float angle)
 {
@@ -98,6 +101,8 @@ void DrawStone2D(Image& img, float cx, float cy, float r, bool light)
     img.FillCircle(cx - r * 0.3f, cy - r * 0.3f, r * 0.28f, Rgba{1, 1, 1, 0.18f});
 }
 
+namespace
+{
 Image PaintSplash()
 {
     const int w = 400, h = 300;
