@@ -10,7 +10,7 @@ const std::vector<ArtWriter>& ArtWriters()
 {
     static const std::vector<ArtWriter> writers = {
         WriteBoard,     WriteStone,      WriteDie,        WriteCup,        WriteMarble,     WriteSplash,
-        WriteThemeFile, WriteEbonyBoard, WriteJadeStones, WriteEbonyTheme, WriteFrameIcons,
+        WriteThemeFile, WriteEbonyBoard, WriteJadeStones, WriteEbonyTheme, WriteFrameIcons, WriteLauncherPictures,
     };
     return writers;
 }
@@ -23,18 +23,31 @@ std::vector<ArtFile> GenerateAll()
     return files;
 }
 
-bool WriteAll(const std::vector<ArtFile>& files, const std::filesystem::path& artDir, std::string* error)
+std::filesystem::path PlaceDir(const std::filesystem::path& discDir, Place place)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(artDir, ec);
-    if (ec)
+    switch (place)
     {
-        *error = "cannot create " + artDir.string() + ": " + ec.message();
-        return false;
+    case Place::Gdata:
+        return discDir / "gdata";
+    case Place::Art:
+        break;
     }
+    return discDir / "Install" / "Art";
+}
+
+bool WriteAll(const std::vector<ArtFile>& files, const std::filesystem::path& discDir, std::string* error)
+{
     for (const ArtFile& f : files)
     {
-        std::filesystem::path target = artDir / f.name;
+        const std::filesystem::path dir = PlaceDir(discDir, f.place);
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec)
+        {
+            *error = "cannot create " + dir.string() + ": " + ec.message();
+            return false;
+        }
+        std::filesystem::path target = dir / f.name;
         std::filesystem::path temp = target;
         temp += ".tmp";
         {

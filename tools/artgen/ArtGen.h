@@ -9,11 +9,11 @@
 
 namespace artgen
 {
-// Where a file goes: the game's Art folder (more places come with the installer's pictures).
+// Where a file goes on the disc: the game's Art folder (Install\Art) or the disc's gdata folder.
 enum class Place
 {
     Art,
-    Gdata, // the disc's gdata folder
+    Gdata,
 };
 
 struct ArtFile
@@ -46,7 +46,10 @@ const std::vector<ArtWriter>& ArtWriters();
 // Every file, in memory; the same bytes on every run.
 std::vector<ArtFile> GenerateAll();
 
-// Writes every file into the folder of its place (each through a temporary file and a rename, so a
-// reader never sees half a file). Returns false with a message on the first failure.
-bool WriteAll(const std::vector<ArtFile>& files, const std::filesystem::path& artDir, std::string* error);
+// The folder of a place on the disc.
+std::filesystem::path PlaceDir(const std::filesystem::path& discDir, Place place);
+
+// Writes every file into the folder of its place on the disc (each through a temporary file and a
+// rename, so a reader never sees half a file). Returns false with a message on the first failure.
+bool WriteAll(const std::vector<ArtFile>& files, const std::filesystem::path& discDir, std::string* error);
 } // namespace artgen

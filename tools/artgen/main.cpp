@@ -1,4 +1,5 @@
-// artgen ART_DIR: writes the game's Art folder. Run by the build; prints nothing on success.
+// artgen DISC_DIR: writes the game's Art folder and the disc's pictures. Run by the build; prints nothing
+// on success.
 #include "tools/artgen/ArtGen.h"
 
 #include <cstdio>
@@ -7,7 +8,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: artgen ART_DIR\n");
+        std::fprintf(stderr, "usage: artgen DISC_DIR\n");
         return 2;
     }
     std::string error;

@@ -522,22 +522,47 @@ TEST_F(ArtTest, SecondThemeNamesItsOwnBoardStonesAndPictures)
     EXPECT_EQ(boardText.find("doska1-"), std::string::npos);
 }
 
-TEST_F(ArtTest, WritesTheFolderAndReportsWhatFails)
+TEST_F(ArtTest, WritesTheFoldersAndReportsWhatFails)
 {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("artgen_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    std::vector<artgen::ArtFile> files = {{artgen::Place::Art, "Default.tem", File("Default.tem")}};
+    std::vector<artgen::ArtFile> files = {{artgen::Place::Art, "Default.tem", File("Default.tem")},
+                                          {artgen::Place::Gdata, "kelvo.bmp", File("kelvo.bmp")}};
     std::string error;
-    ASSERT_TRUE(artgen::WriteAll(files, dir / "Art", &error)) << error;
-    std::ifstream is(dir / "Art" / "Default.tem", std::ios::binary);
+    ASSERT_TRUE(artgen::WriteAll(files, dir, &error)) << error;
+    std::ifstream is(dir / "Install" / "Art" / "Default.tem", std::ios::binary);
     artgen::Bytes back{std::istreambuf_iterator<char>(is), {}};
     EXPECT_TRUE(back == File("Default.tem"));
-    EXPECT_FALSE(fs::exists(dir / "Art" / "Default.tem.tmp"));
+    EXPECT_FALSE(fs::exists(dir / "Install" / "Art" / "Default.tem.tmp"));
+    EXPECT_EQ(fs::file_size(dir / "gdata" / "kelvo.bmp"), File("kelvo.bmp").size());
     // A plain file where the folder should be: a message, no crash.
     std::ofstream(dir / "blocked") << "x";
-    EXPECT_FALSE(artgen::WriteAll(files, dir / "blocked" / "Art", &error));
+    EXPECT_FALSE(artgen::WriteAll(files, dir / "blocked", &error));
     EXPECT_NE(error.find("blocked"), std::string::npos);
     fs::remove_all(dir);
+}
+
+TEST_F(ArtTest, DiscMenuPicturesFitTheirPlacesInTheMenu)
+{
+    // The background fills the menu; the logos and each frame of the emblem are 64 pixels square, and
+    // the emblem's corner pixel is the background's at its place, so the squares blend in.
+    xcheck::Picture back = Picture("autog.bmp"), kelvo = Picture("kelvo.bmp"), rilo = Picture("rilo.bmp");
+    xcheck::Picture emblem = Picture("rotau.bmp");
+    EXPECT_EQ(back.width, 480);
+    EXPECT_EQ(back.height, 360);
+    for (const xcheck::Picture* logo : {&kelvo, &rilo})
+    {
+        EXPECT_EQ(logo->width, 64);
+        EXPECT_EQ(logo->height, 64);
+    }
+    ASSERT_EQ(emblem.width, 64);
+    EXPECT_EQ(emblem.height % 64, 0);
+    EXPECT_GT(emblem.height / 64, 1);
+    if (back.width == 480 && emblem.width == 64)
+    {
+        EXPECT_EQ(emblem.At(63, 0), back.At(479, 0));
+        EXPECT_EQ(kelvo.At(0, 0), back.At(272, 8));
+    }
 }
 } // namespace
