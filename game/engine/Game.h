@@ -18,6 +18,7 @@
 // picking itself, which it asks of the host (IGameHost::PickPointer).
 #include "game/engine/GameHost.h"
 #include "game/engine/GamePosition.h"
+#include "game/net/Packets.h"
 #include "game/res/Resource.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/win32/Types.h"
@@ -59,15 +60,6 @@ enum : int
     ENDTURN_MANUAL = 0,
     ENDTURN_NORMAL = 1,
     ENDTURN_AUTOMATIC = 2,
-};
-
-// Move-record actions sent to the peer.
-enum : int
-{
-    MOVEACTION_PICKUP = 0,
-    MOVEACTION_POINTER = 1,
-    MOVEACTION_PUTDOWN = 2,
-    MOVEACTION_UNDO = 3,
 };
 
 // The move sequences of a roll, stored by value in the order found.
@@ -151,6 +143,15 @@ public:
     // --- Records sent to the peer (GameRecords.cpp) ---
     void SendGameState();
     void SendMoveAction(int nAction, int nPoint, float fX, float fZ);
+    // The whole state as this end would send it (SendGameState sends this after one generator step).
+    void BuildGameState(CGameStatePacket& packet) const;
+    // Apply the peer's records (the whole packet as received). A record that is malformed, out of range or
+    // out of phase changes nothing: the result is false and *ppszError says why, for the technical log.
+    bool ReceiveGameState(const BYTE* pData, std::size_t nSize, const char** ppszError = nullptr);
+    bool ReceiveMoveAction(const BYTE* pData, std::size_t nSize, const char** ppszError = nullptr);
+    // Network play begins (the main frame created the network window) and ends.
+    void OnNetworkStart();
+    void OnNetworkEnd();
 
     // --- Computer player (GameComputer.cpp) ---
     void ApplyLevels();
@@ -286,6 +287,9 @@ public:
     // Network
     BOOL m_bNetworkGame = 0;
     BOOL m_bNetClient = 0;
+    // The peer's pointer on the board surface from its last pick-up or pointer record (board-space x, z).
+    float m_fPeerPointerX = 0.0f;
+    float m_fPeerPointerZ = 0.0f;
 
     // Statistics, white's then black's
     std::int32_t m_nDoubles[2] = {};
@@ -301,8 +305,14 @@ private:
     void ClearTurnRecords();
     bool SequenceContinuesTurn(const CGamePosition& seq) const;
     void RollNow();
+    // Puts this end into the sender's game and turn; false when the state does not add up.
+    bool LoadGameState(const CGameStatePacket& packet);
+    // Makes the rolls this end still owes until the side's turn is entered; false when it is not.
+    bool CatchUpRolls(int side);
 
     IGameHost* m_pHost;
+    // A received record is being applied: nothing is sent back.
+    BOOL m_bApplyingRecord = 0;
     // A roll asked for while a roll is being made (a turn with nothing to move ending with no delay) waits
     // here and is made by the outer roll, so such chains loop instead of nesting.
     int m_nRollDepth = 0;

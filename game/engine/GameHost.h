@@ -51,6 +51,10 @@ public:
     // The pointer on the board surface as the last picking left it (board-space x and z).
     virtual void GetPointer(float& fX, float& fZ) = 0;
 
+    // The peer's pointer on the board surface moved (board-space x and z); the drawing carries the stone
+    // the peer holds there.
+    virtual void SetPeerPointer(float fX, float fZ) {}
+
     // Bounding radius of the die model, or 0 or less when no die model is loaded.
     virtual float GetDieRadius() = 0;
 

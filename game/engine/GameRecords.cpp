@@ -1,78 +1,435 @@
-// The records this end sends to the peer: the whole game state (the host, at each new game) and one move
-// record for each action of the local player. The network layer stamps the header's sequence and time;
-// the game writes the type and leaves every other header byte zero. Fields are little-endian.
+// The records the two ends of a network game exchange: the whole game state (the host, at each new game and
+// when a client joins) and one move record for each action of the local player. The network layer stamps
+// the header's sequence and time; the game writes the type and leaves every other header byte zero.
+//
+// Both ends roll their own dice from one shared generator state, so they stay identical only if each end
+// enters the same turns in the same order and carries out the same steps in them. The game state therefore
+// carries, after the position, the turn record: whether the sender is still waiting for a roll (and whether
+// the dice shown are the opening throw), the move-off rule, the roll counts, the turn's dice and the moves
+// already made in it. The receiver rebuilds the turn from its start and replays those moves, so its legal
+// sequences, its dice and its take-back records are the sender's. A move record that arrives while this end
+// has not yet rolled the peer's turn first makes the rolls this end still owes.
+//
+// Every received record is checked before use: a malformed, out-of-range or out-of-phase record is dropped
+// and changes nothing.
 #include "game/engine/Game.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
 {
-constexpr std::uint16_t PACKET_GAME_STATE = 6;
-constexpr std::uint16_t PACKET_MOVE_ACTION = 7;
-constexpr std::size_t GAME_STATE_SIZE = 196;
-constexpr std::size_t MOVE_ACTION_SIZE = 28;
-constexpr std::size_t BODY_OFFSET = 12; // behind the 10-byte header and two padding bytes
-
-class CPacketWriter
+// The host of a trial run: no clock, no timers, no frames, no packets, a fixed generator.
+class CSilentGameHost : public CHeadlessGameHost
 {
 public:
-    CPacketWriter(BYTE* pData, std::uint16_t wType) : m_pData(pData)
-    {
-        m_pData[0] = static_cast<BYTE>(wType & 0xff);
-        m_pData[1] = static_cast<BYTE>(wType >> 8);
-    }
-    void PutU32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            m_pData[m_nAt++] = static_cast<BYTE>(v >> (8 * i));
-    }
-    void PutI32(std::int32_t v) { PutU32(static_cast<std::uint32_t>(v)); }
-    void PutFloat(float f)
-    {
-        std::uint32_t v;
-        std::memcpy(&v, &f, sizeof v);
-        PutU32(v);
-    }
-    std::size_t Size() const { return m_nAt; }
-
-private:
-    BYTE* m_pData;
-    std::size_t m_nAt = BODY_OFFSET;
+    DWORD GetTime() override { return 0; }
+    int Rand() override { return 0; }
 };
+
+bool InRange(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
+
+// The turn's rolls this end may make at once to catch up with a peer that is ahead by turns in which
+// nothing could be moved.
+constexpr int MAX_CATCH_UP_ROLLS = 16;
+
+const char* CheckGameStateRanges(const CGameStatePacket& p)
+{
+    if (!InRange(p.nVariant, VARIANT_LONG, VARIANT_TEST)) return "variant out of range";
+    if (!InRange(p.nSenderSide, 0, 1) || !InRange(p.nSide, 0, 1) || !InRange(p.nNextRoller, 0, 1))
+        return "side out of range";
+    for (std::int32_t v : p.nAbsBoard)
+        if (!InRange(v, -STONES_PER_SIDE, STONES_PER_SIDE)) return "board count out of range";
+    for (int s = 0; s < 2; ++s)
+    {
+        if (!InRange(p.nBorneOff[s], 0, STONES_PER_SIDE) || !InRange(p.nBar[s], 0, STONES_PER_SIDE))
+            return "bar or borne-off count out of range";
+        if (!InRange(p.bHasHome[s], 0, 1) || !InRange(p.bAllHome[s], 0, 1)) return "flag out of range";
+        if (!InRange(p.nDieValue[s], 1, 6)) return "die out of range";
+        if (p.nRolls[s] < 0) return "roll count out of range";
+    }
+    for (std::int32_t v : p.nDice)
+        if (!InRange(v, 0, 6)) return "die out of range";
+    if (!InRange(p.nDiceLeft, 0, MAX_DICE_MOVES) || !InRange(p.nHeadAllowance, 0, MAX_DICE_MOVES))
+        return "dice count out of range";
+    if (!InRange(p.bHolding, 0, 1) || !InRange(p.bWaitingForRoll, 0, 1) || !InRange(p.bOpening, 0, 1) ||
+        !InRange(p.bGameOver, 0, 1))
+        return "flag out of range";
+    if (!InRange(p.nHeldFrom, POINT_BAR, BOARD_POINTS - 1)) return "point out of range";
+    if (!InRange(p.nMoveOffRule, 0, 2)) return "move-off rule out of range";
+    const bool bInTurn = !p.bWaitingForRoll && !p.bGameOver;
+    if (p.bHolding && !bInTurn) return "a stone held outside a turn";
+    if (p.bOpening && !p.bWaitingForRoll) return "opening throw outside the wait for a roll";
+    if (bInTurn)
+    {
+        if (!InRange(p.nTurnDice[0], 1, 6) || !InRange(p.nTurnDice[1], 1, 6)) return "die out of range";
+        if (p.nRolls[p.nSide] < 1) return "roll count out of range";
+        if (!InRange(p.nUserMoves, 0, NET_MAX_TURN_STEPS)) return "move count out of range";
+        for (int i = 0; i < p.nUserMoves; ++i)
+        {
+            const CNetStep& s = p.userMoves[i];
+            if (!InRange(s.nFrom, POINT_BAR, BOARD_POINTS - 1) || !InRange(s.nTo, 0, POINT_BORNE_OFF) ||
+                !InRange(s.bHit, 0, 1))
+                return "move out of range";
+        }
+    }
+    return nullptr;
+}
+
+int AbsPoint(const CGamePosition& pos, int rel, int side)
+{
+    if (rel == POINT_BAR) return POINT_BAR;
+    if (rel >= POINT_BORNE_OFF) return POINT_BORNE_OFF;
+    return pos.ConvertPoint(rel, side);
+}
 } // namespace
+
+void CGame::BuildGameState(CGameStatePacket& p) const
+{
+    p = CGameStatePacket{};
+    p.nVariant = m_pos.nVariant;
+    p.nSenderSide = m_nHumanSide;
+    p.dwSeed = m_nRandSeed;
+    std::memcpy(p.nAbsBoard, m_nAbsBoard, sizeof p.nAbsBoard);
+    for (int s = 0; s < 2; ++s)
+    {
+        p.nBorneOff[s] = m_pos.nBorneOff[s];
+        p.nBar[s] = m_pos.nBar[s];
+        p.bHasHome[s] = m_pos.bHasHome[s];
+        p.bAllHome[s] = m_pos.bAllHome[s];
+        p.nDieValue[s] = m_nDieValue[s];
+        p.nRolls[s] = m_nRolls[s];
+    }
+    p.nSide = m_pos.nSide;
+    p.nHeadAllowance = m_pos.nHeadAllowance;
+    std::memcpy(p.nDice, m_pos.nDice, sizeof p.nDice);
+    p.nDiceLeft = m_pos.nDiceLeft;
+    p.bHolding = m_bHolding;
+    p.nHeldFrom = m_nHeldFrom;
+
+    p.nMoveOffRule = m_nMoveOffRule;
+    p.bGameOver = m_bGameOver;
+    // Between turns (waiting for a click or for the roll timer) the next roll has not been made.
+    p.bWaitingForRoll = !m_bGameOver && m_nPickSources <= 0 && !m_bHolding;
+    p.bOpening = p.bWaitingForRoll && m_nRolls[0] == 0 && m_nRolls[1] == 0;
+    p.nNextRoller = m_nNextRoller;
+    // In a turn the dice shown are the turn's roll.
+    p.nTurnDice[0] = m_nDieValue[0];
+    p.nTurnDice[1] = m_nDieValue[1];
+    p.nUserMoves = p.bWaitingForRoll ? 0 : m_nUserMoves;
+    for (int i = 0; i < p.nUserMoves; ++i)
+        p.userMoves[i] = CNetStep{m_userMoves[i].nFrom, m_userMoves[i].nTo, m_userMoves[i].bHit};
+}
 
 void CGame::SendGameState()
 {
-    BYTE data[GAME_STATE_SIZE] = {};
-    CPacketWriter w(data, PACKET_GAME_STATE);
-    const DWORD dwSeed = NextRandom();
-    w.PutI32(m_pos.nVariant);
-    w.PutI32(m_nHumanSide);
-    w.PutU32(dwSeed);
-    for (int a = 0; a < BOARD_POINTS; ++a)
-        w.PutI32(m_nAbsBoard[a]);
-    for (const auto* field : {m_pos.nBorneOff, m_pos.nBar, m_pos.bHasHome, m_pos.bAllHome})
-        for (int s = 0; s < 2; ++s)
-            w.PutI32(field[s]);
-    w.PutI32(m_pos.nSide);
-    w.PutI32(m_pos.nHeadAllowance);
-    for (int k = 0; k < MAX_DICE_MOVES; ++k)
-        w.PutI32(m_pos.nDice[k]);
-    w.PutI32(m_pos.nDiceLeft);
-    w.PutI32(m_nDieValue[0]);
-    w.PutI32(m_nDieValue[1]);
-    w.PutI32(m_bHolding);
-    w.PutI32(m_nHeldFrom);
-    m_pHost->SendGamePacket(data, w.Size());
+    if (m_bApplyingRecord) return;
+    NextRandom(); // the generator's state after one extra step is what both ends continue from
+    CGameStatePacket packet;
+    BuildGameState(packet);
+    BYTE data[GAME_STATE_SIZE];
+    const std::size_t n = EncodePacket(packet, data);
+    m_pHost->SendGamePacket(data, n);
 }
 
 void CGame::SendMoveAction(int nAction, int nPoint, float fX, float fZ)
 {
-    BYTE data[MOVE_ACTION_SIZE] = {};
-    CPacketWriter w(data, PACKET_MOVE_ACTION);
-    w.PutI32(nAction);
-    w.PutI32(nPoint);
-    w.PutFloat(fX);
-    w.PutFloat(fZ);
-    m_pHost->SendGamePacket(data, w.Size());
+    if (m_bApplyingRecord) return;
+    CMoveActionPacket packet;
+    packet.nAction = nAction;
+    packet.nPoint = nPoint;
+    packet.fX = fX;
+    packet.fZ = fZ;
+    BYTE data[MOVE_ACTION_SIZE];
+    const std::size_t n = EncodePacket(packet, data);
+    m_pHost->SendGamePacket(data, n);
+}
+
+bool CGame::LoadGameState(const CGameStatePacket& p)
+{
+    m_pos.nVariant = p.nVariant;
+    NewGame(-1);
+    SetHumanSide((p.nSenderSide + 1) % 2);
+    m_nMoveOffRule = p.nMoveOffRule;
+
+    const int side = p.nSide;
+    const int sign = side == SIDE_WHITE ? 1 : -1;
+    std::memcpy(m_nAbsBoard, p.nAbsBoard, sizeof m_nAbsBoard);
+    for (int s = 0; s < 2; ++s)
+    {
+        m_pos.nBorneOff[s] = p.nBorneOff[s];
+        m_pos.nBar[s] = p.nBar[s];
+        m_pos.bHasHome[s] = p.bHasHome[s];
+        m_pos.bAllHome[s] = p.bAllHome[s];
+        m_nRolls[s] = p.nRolls[s];
+    }
+    m_pos.nSide = side;
+
+    if (p.bWaitingForRoll || p.bGameOver)
+    {
+        // Between turns: the dice shown are the last throw, nothing is marked, the next roll is to come.
+        std::memcpy(m_pos.nDice, p.nDice, sizeof m_pos.nDice);
+        m_pos.nDiceLeft = p.nDiceLeft;
+        m_pos.nHeadAllowance = p.nHeadAllowance;
+        BuildRelativeBoards();
+        ClearHighlights();
+        m_nPickSources = 0;
+        for (int k = 0; k < 2; ++k)
+        {
+            m_nDieValue[k] = p.nDieValue[k];
+            m_nDieOwner[k] = p.bOpening ? k : side;
+        }
+        m_nNextRoller = p.nNextRoller;
+        m_bGameOver = p.bGameOver;
+        m_bWaitingForRoll = !p.bGameOver;
+        m_nPromptId = p.bGameOver                     ? IDS_PROMPT_GAME_OVER
+                      : IsLocalSide(p.nNextRoller) ? IDS_PROMPT_CLICK_TO_ROLL
+                                                    : IDS_PROMPT_END_TURN;
+        m_nRandSeed = p.dwSeed;
+        return true;
+    }
+
+    // In a turn: back to the position the turn started from (the held stone back on its point, the
+    // moves made taken back, last first), then the roll of the turn's dice, then the moves again.
+    if (p.bHolding)
+    {
+        if (p.nHeldFrom == POINT_BAR)
+            m_pos.nBar[side] += 1;
+        else
+            m_nAbsBoard[p.nHeldFrom] += sign;
+    }
+    const int o = CGamePosition::Opponent(side);
+    for (int i = p.nUserMoves - 1; i >= 0; --i)
+    {
+        const CNetStep& move = p.userMoves[i];
+        if (move.nFrom == POINT_BAR)
+            m_pos.nBar[side] += 1;
+        else
+            m_nAbsBoard[AbsPoint(m_pos, move.nFrom, side)] += sign;
+        if (move.nTo >= POINT_BORNE_OFF)
+            m_pos.nBorneOff[side] -= 1;
+        else
+        {
+            const int a = AbsPoint(m_pos, move.nTo, side);
+            m_nAbsBoard[a] -= sign;
+            if (move.bHit)
+            {
+                m_nAbsBoard[a] = -sign;
+                m_pos.nBar[o] -= 1;
+            }
+        }
+    }
+    for (int s = 0; s < 2; ++s)
+        if (m_pos.nBar[s] < 0 || m_pos.nBorneOff[s] < 0) return false;
+    for (std::int32_t v : m_nAbsBoard)
+        if (!InRange(v, -STONES_PER_SIDE, STONES_PER_SIDE)) return false;
+    BuildRelativeBoards();
+    for (int s = 0; s < 2; ++s)
+    {
+        m_pos.UpdateHasHome(s);
+        m_pos.UpdateAllHome(s);
+    }
+
+    m_nDieValue[0] = p.nTurnDice[0];
+    m_nDieValue[1] = p.nTurnDice[1];
+    m_nRolls[side] = p.nRolls[side] - 1; // the roll below counts it again
+    m_nNextRoller = side;                 // and moves the next roller on to the other side
+    m_bWaitingForRoll = 0;
+    RollDice(side, FALSE);
+    if (m_nPickSources <= 0 || m_bGameOver) return false;
+
+    for (int i = 0; i < p.nUserMoves; ++i)
+    {
+        const CNetStep& move = p.userMoves[i];
+        const int nBefore = m_nUserMoves;
+        if (!PickStone(AbsPoint(m_pos, move.nFrom, side), side)) return false;
+        PlaceStone(AbsPoint(m_pos, move.nTo, side), side);
+        if (m_nUserMoves != nBefore + 1 || m_bHolding || m_nPickSources <= 0 || m_bGameOver) return false;
+    }
+    if (p.bHolding)
+    {
+        if (!PickStone(p.nHeldFrom, side)) return false;
+        m_nPromptId = IsLocalSide(side) ? IDS_PROMPT_PLACE_STONE : IDS_PROMPT_PICK_STONE;
+    }
+
+    // The replayed turn must be the sender's.
+    if (std::memcmp(m_nAbsBoard, p.nAbsBoard, sizeof m_nAbsBoard) != 0) return false;
+    for (int s = 0; s < 2; ++s)
+        if (m_pos.nBar[s] != p.nBar[s] || m_pos.nBorneOff[s] != p.nBorneOff[s]) return false;
+    if (std::memcmp(m_pos.nDice, p.nDice, sizeof p.nDice) != 0 || m_pos.nDiceLeft != p.nDiceLeft ||
+        m_pos.nHeadAllowance != p.nHeadAllowance)
+        return false;
+    for (int s = 0; s < 2; ++s)
+    {
+        m_pos.bHasHome[s] = p.bHasHome[s];
+        m_pos.bAllHome[s] = p.bAllHome[s];
+    }
+    m_nRolls[o] = p.nRolls[o];
+    m_nNextRoller = p.nNextRoller;
+    m_nRandSeed = p.dwSeed;
+    return true;
+}
+
+bool CGame::ReceiveGameState(const BYTE* pData, std::size_t nSize, const char** ppszError)
+{
+    const char* pszDummy = nullptr;
+    const char*& pszError = ppszError ? *ppszError : pszDummy;
+    pszError = nullptr;
+    CGameStatePacket p;
+    if (!DecodePacket(pData, nSize, p))
+        pszError = "game state of the wrong size";
+    else if (!m_bNetworkGame)
+        pszError = "game state outside a network game";
+    else
+        pszError = CheckGameStateRanges(p);
+    if (pszError) return false;
+
+    // A trial run on a scratch game first, so a state that does not add up changes nothing here.
+    {
+        CGame* pCurrent = g_pGame;
+        CSilentGameHost silent;
+        CGame trial(&silent);
+        g_pGame = pCurrent;
+        trial.m_bNetworkGame = 1;
+        trial.m_bNetClient = 1;
+        trial.m_nEndTurnMode = m_nEndTurnMode;
+        trial.m_bApplyingRecord = 1;
+        const BOOL bClickPending = g_bRollClickPending;
+        const bool bOk = trial.LoadGameState(p);
+        g_bRollClickPending = bClickPending;
+        if (!bOk)
+        {
+            pszError = "game state whose turn does not add up";
+            return false;
+        }
+    }
+
+    m_bApplyingRecord = 1;
+    m_bNetClient = 1; // the joining end: no new game, variant or sides of its own
+    LoadGameState(p);
+    m_bApplyingRecord = 0;
+    m_pHost->RefreshStatistics();
+    return true;
+}
+
+bool CGame::CatchUpRolls(int side)
+{
+    for (int i = 0; i < MAX_CATCH_UP_ROLLS && !m_bGameOver && !m_bHolding && m_nPickSources <= 0; ++i)
+    {
+        m_pHost->KillTimer(IDT_ROLL_DELAY);
+        g_bRollClickPending = 0;
+        RollNow();
+    }
+    return !m_bGameOver && m_pos.nSide == side && (m_nPickSources > 0 || m_bHolding);
+}
+
+bool CGame::ReceiveMoveAction(const BYTE* pData, std::size_t nSize, const char** ppszError)
+{
+    const char* pszDummy = nullptr;
+    const char*& pszError = ppszError ? *ppszError : pszDummy;
+    pszError = nullptr;
+    CMoveActionPacket p;
+    if (!DecodePacket(pData, nSize, p))
+    {
+        pszError = "move record of the wrong size";
+        return false;
+    }
+    if (!m_bNetworkGame || !InRange(m_nHumanSide, 0, 1))
+    {
+        pszError = "move record outside a network game";
+        return false;
+    }
+    if (m_bGameOver)
+    {
+        pszError = "move record after the end of the game";
+        return false;
+    }
+    const int peer = (m_nHumanSide + 1) % 2;
+    const bool bPointer = p.nAction == MOVEACTION_PICKUP || p.nAction == MOVEACTION_POINTER;
+    if (bPointer && !(std::isfinite(p.fX) && std::isfinite(p.fZ)))
+    {
+        pszError = "move record with a pointer that is not a number";
+        return false;
+    }
+
+    switch (p.nAction)
+    {
+    case MOVEACTION_PICKUP:
+    {
+        if (!InRange(p.nPoint, POINT_BAR, BOARD_POINTS - 1))
+        {
+            pszError = "pick-up of a point out of range";
+            return false;
+        }
+        // A pick-up may come before this end has rolled the peer's turn: the rolls come first.
+        if (m_bHolding || (m_pos.nSide != peer || m_nPickSources <= 0))
+            if (!CatchUpRolls(peer) || m_bHolding)
+            {
+                pszError = "pick-up out of turn";
+                return false;
+            }
+        const bool bMarked = p.nPoint == POINT_BAR ? m_bBarMark[peer] : m_bPointMark[p.nPoint];
+        if (!bMarked || !PickStone(p.nPoint, peer))
+        {
+            pszError = "pick-up from a point that is not a source";
+            return false;
+        }
+        break;
+    }
+    case MOVEACTION_POINTER:
+        if (!m_bHolding || m_pos.nSide != peer)
+        {
+            pszError = "pointer while no stone is held";
+            return false;
+        }
+        break;
+    case MOVEACTION_PUTDOWN:
+        if (!m_bHolding || m_pos.nSide != peer)
+        {
+            pszError = "put-down while no stone is held";
+            return false;
+        }
+        if (!InRange(p.nPoint, POINT_BAR, POINT_BORNE_OFF))
+        {
+            pszError = "put-down on a point out of range";
+            return false;
+        }
+        PlaceStone(p.nPoint, peer);
+        break;
+    case MOVEACTION_UNDO:
+        if (m_pos.nSide != peer || m_bHolding || m_nUserMoves <= 0)
+        {
+            pszError = "take-back with nothing to take back";
+            return false;
+        }
+        UndoMove(peer);
+        break;
+    default:
+        pszError = "unknown move action";
+        return false;
+    }
+
+    if (bPointer)
+    {
+        m_fPeerPointerX = p.fX;
+        m_fPeerPointerZ = p.fZ;
+        m_pHost->SetPeerPointer(p.fX, p.fZ);
+    }
+    return true;
+}
+
+void CGame::OnNetworkStart()
+{
+    m_bNetworkGame = 1;
+    m_bNetClient = 1;
+    if (m_nHumanSide != SIDE_WHITE && m_nHumanSide != SIDE_BLACK) SetHumanSide(SIDE_WHITE);
+    // No computer turn may run on: both sides are played by hand now.
+    m_pHost->KillTimer(IDT_COMPUTER_STEP);
+    m_bComputerMoving = 0;
+}
+
+void CGame::OnNetworkEnd()
+{
+    m_bNetworkGame = 0;
+    m_bNetClient = 0;
 }

@@ -665,6 +665,12 @@ void C3DView::GetPointer(float& fX, float& fZ)
     fZ = g_vPointer.z;
 }
 
+void C3DView::SetPeerPointer(float fX, float fZ)
+{
+    g_vPeerPointer.x = fX;
+    g_vPeerPointer.z = fZ;
+}
+
 BOOL C3DView::EditDelay(UINT nIDTemplate, int& nDelay)
 {
     return m_pfnEditDelay ? m_pfnEditDelay(nIDTemplate, nDelay) : FALSE;

@@ -187,6 +187,7 @@ public:
     void SendGamePacket(const void* pData, std::size_t nSize) override;
     void PickPointer(int x, int y, float& fX, float& fZ) override;
     void GetPointer(float& fX, float& fZ) override;
+    void SetPeerPointer(float fX, float fZ) override;
     float GetDieRadius() override;
     BOOL EditDelay(UINT nIDTemplate, int& nDelay) override;
 

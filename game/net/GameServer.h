@@ -1,0 +1,52 @@
+#pragma once
+// CGameServer: the hosting side of the game protocol. It owns the server session object, asks each arriving
+// player for its protocol version, accepts only GAME_PROTOCOL_VERSION and turns everything else away with
+// reason 1, announces players, relays chat, and hands received moves to the network window; after a
+// handshake it has the game send its whole state.
+#include "game/net/NetServer.h"
+#include "game/net/NetworkWindow.h"
+
+#include <atomic>
+#include <string_view>
+
+class CGameServer : public CNetServerHandler
+{
+public:
+    explicit CGameServer(INetworkWindow* pWindow = nullptr);
+    ~CGameServer() override;
+    CGameServer(const CGameServer&) = delete;
+    CGameServer& operator=(const CGameServer&) = delete;
+
+    // Returns E_FAIL when hosting fails (DPNERR_UNSUPPORTED, logged, for IPX).
+    HRESULT Start(int nProvider);
+    void Stop();
+    int OnReceive(int nSlot, const BYTE* pData, DWORD dwSize) override;
+    int OnPlayerAdded(int nSlot) override;
+    int OnPlayerRemoved(int nSlot) override;
+    int OnConnectionLost(int nCode) override;
+    void OnVersionReply(int nSlot, const CVersionReplyPacket& reply);
+    static bool IsSupportedVersion(DWORD dwVersion) { return dwVersion == GAME_PROTOCOL_VERSION; }
+    void RejectPlayer(int nSlot, const void* pData, DWORD dwSize);
+    int SendToPlayer(int nSlot, const void* pData, DWORD dwSize, int bGuaranteed, int nPriority,
+                     DWORD dwTimeOut);
+    int SendToAll(const void* pData, DWORD dwSize, int bGuaranteed, int nPriority, DWORD dwTimeOut);
+    // A game packet for the opponent: sent only to a player that finished the handshake.
+    int Send(const void* pData, DWORD dwSize, int bGuaranteed, int nPriority, DWORD dwTimeOut);
+    // The slot's name, or false when the slot number is invalid or the slot is free.
+    bool GetPlayerName(int nSlot, char (&szName)[NET_NAME_LENGTH]);
+    void SendChat(std::string_view text);
+    // The slot's player finished the handshake.
+    bool IsPlayerAccepted(int nSlot) const;
+
+    unsigned m_nLogLevel = 2;
+    CNetServer* m_pServer = nullptr;
+    std::atomic<int> m_nPlayersConnected{0};
+    std::atomic<long> m_nReceivesInFlight{0};
+
+private:
+    void RelayChat(int nSlot, const BYTE* pData, DWORD dwSize);
+
+    INetworkWindow* m_pWindow;
+    std::atomic<int> m_bAcceptedSlot[NET_MAX_PLAYERS] = {};
+};
+extern CGameServer* g_pGameServer; // the network window's game server, or null
