@@ -356,7 +356,7 @@ TEST_F(TurnFixture, HostingEndSendsTheWholeStateAtANewGame)
     g.NewGame(VARIANT_SHORT);
     ASSERT_EQ(host.packets.size(), 1u);
     const auto& p = host.packets[0];
-    ASSERT_EQ(p.size(), 196u);
+    ASSERT_EQ(p.size(), GAME_STATE_SIZE) << "the position as first laid out, then the turn record";
     auto i32 = [&](int at)
     {
         std::int32_t v;
