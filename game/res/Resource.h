@@ -155,3 +155,25 @@
 #define IDS_NET_TITLE_CLIENT 61271    // session name, credit
 #define IDS_NET_TITLE_CLIENT_ID 61272 // "%d": player id, session name, credit
 #define IDS_NET_TITLE_CREDIT 61273
+
+// ---- strings of the tile solitaire ----
+#define IDS_TILE_FREE_PAIRS 61204      // count
+#define IDS_TILE_TILES_LEFT 61205      // count
+#define IDS_TILE_NO_MOVES 61206        // the question that offers a shuffle
+#define IDS_LAYOUT_CANT_OPEN 61208     // layout file, error code
+#define IDS_LAYOUT_BAD_HEADER 61209    // layout file, the header it must have
+#define IDS_LAYOUT_BAD_LINE 61210      // layout file, line number
+#define IDS_CANNOT_CREATE_FILE 61211   // file name, error code
+#define IDS_LAYOUT_NO_TILES 61212      // layout file
+#define IDS_LAYOUT_UNPAIRED 61214      // the tile number without a partner
+#define IDS_LAYOUT_CANT_GENERATE 61215 // number of tries
+#define IDS_RECORD_TABLE_HEADER 61217
+#define IDS_RECORDS_BAD_HEADER 61218   // record-table file, the header it must have
+#define IDS_RECORDS_BAD_LINE 61219     // record-table file, line number
+#define IDS_TILE_GAME_WON 61223        // game time
+#define IDS_TILE_PENALTIES 61225
+#define IDS_TILE_SHUFFLES 61226        // count
+#define IDS_TILE_HINTS 61227           // count
+#define IDS_TILE_UNDOS 61228           // count
+#define IDS_TILE_PENALTY_TOTAL 61229   // penalty time
+#define IDS_CLEAR_RECORDS_ASK 61231

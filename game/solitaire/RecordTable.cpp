@@ -1,5 +1,6 @@
 #include "game/solitaire/RecordTable.h"
 
+#include "game/res/Resource.h"
 #include "platform/mfc/FileError.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/win32/Paths.h"
@@ -15,9 +16,6 @@ const std::string g_strAnonymousName = "Anonymous";
 
 namespace
 {
-constexpr UINT IDS_CANNOT_CREATE_FILE = 61211;
-constexpr UINT IDS_RECORD_TABLE_HEADER = 61217;
-
 std::string Mmss(UINT seconds)
 {
     char buf[32];
