@@ -29,7 +29,6 @@ BOOL g_bFragmentTextures = 1;
 BOOL g_bAlwaysFragment = 0;
 BOOL g_bTextureBlocks = 1;
 BOOL g_bHighlightSelectable = 0;
-int g_nAnimationMode = 2;
 
 namespace
 {

@@ -13,6 +13,7 @@
 #include "game/engine/Game.h"
 #include "game/scene/Framework3D.h"
 #include "game/scene/ViewTheme.h"
+#include "game/solitaire/Piramidka.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx8/d3dx8tex.h"
 #include "platform/mfc/Wnd.h"
@@ -210,6 +211,8 @@ public:
     std::function<BOOL(UINT nIDTemplate, int& nDelay)> m_pfnEditDelay;
 
     CGame m_game;
+    // The tile solitaire: the frame's tile panes read it; no command reaches it.
+    CPiramidka m_piramidka;
     POINT m_ptLastMouse{-1, -1}; // off the board until the mouse is first seen
     BOOL m_bDragging = 0;
     BOOL m_b3DMode = 1;
@@ -240,4 +243,3 @@ extern BOOL g_bFragmentTextures;
 extern BOOL g_bAlwaysFragment;
 extern BOOL g_bTextureBlocks;
 extern BOOL g_bHighlightSelectable;
-extern int g_nAnimationMode;

@@ -7,7 +7,6 @@
 #include "game/shell/ControlBars.h"
 #include "game/shell/FrameMenuBar.h"
 #include "game/scene/View3D.h"
-#include "game/solitaire/RecordTable.h"
 #include "platform/mfc/Wnd.h"
 
 #include <QElapsedTimer>
@@ -38,21 +37,6 @@ public:
     virtual void AttachMenu(QMenu* pMenu) = 0;
 };
 extern std::unique_ptr<IFrameMenuManager> (*g_pfnCreateMenuManager)();
-
-// The tile solitaire's state the status panes read; the tile game never starts in this game, so it stays
-// inactive.
-struct CTileGameState
-{
-    BOOL m_bActive = FALSE;
-    BOOL m_bTimerRunning = FALSE;
-    DWORD m_dwStartTime = 0;
-    DWORD m_dwElapsed = 0; // stored elapsed time while the timer stands
-    DWORD m_dwPenalty = 0;
-    int m_nTilesLeft = 0;
-    int m_nStartTiles = 0;
-    std::string m_strLayoutName;
-    CRecordTable m_records;
-};
 
 #ifndef SW_MINIMIZE
 #define SW_MINIMIZE 6
@@ -133,7 +117,6 @@ public:
     std::unique_ptr<IFrameMenuManager> m_menuManager;
     std::vector<QMenu*> m_menu; // the popups of the second copy of menu 128
     CBitmap m_bmpBackground;
-    CTileGameState m_tileGame;
     bool m_bFailureReported = false; // a failed creation step has shown its own message
 
 protected:

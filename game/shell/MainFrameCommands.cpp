@@ -27,12 +27,6 @@ std::string Format(UINT nID, int a, int b)
     std::snprintf(buf, sizeof buf, format.c_str(), a, b);
     return buf;
 }
-
-// Elapsed milliseconds of the tile game: running, or as stored.
-DWORD TileElapsed(const CTileGameState& t)
-{
-    return t.m_bTimerRunning ? timeGetTime() - t.m_dwStartTime : t.m_dwElapsed;
-}
 } // namespace
 
 void CMainFrame::OnRefreshStatistics()
@@ -74,8 +68,8 @@ void CMainFrame::UpdatePromptPane(CCmdUI* pCmdUI)
 
 void CMainFrame::OnUpdateElapsedPane(CCmdUI* pCmdUI)
 {
-    const CTileGameState& t = m_tileGame;
-    const DWORD elapsed = t.m_bActive ? TileElapsed(t) : 0;
+    const CPiramidka& t = m_wndView.m_piramidka;
+    const DWORD elapsed = t.m_bActive ? t.GetElapsedTime() : 0;
     if (!t.m_bActive || elapsed == 0)
     {
         if (pCmdUI) pCmdUI->Enable(FALSE);
@@ -96,7 +90,7 @@ void CMainFrame::OnUpdateElapsedPane(CCmdUI* pCmdUI)
 
 void CMainFrame::OnUpdatePenaltyPane(CCmdUI* pCmdUI)
 {
-    const CTileGameState& t = m_tileGame;
+    const CPiramidka& t = m_wndView.m_piramidka;
     if (!t.m_bActive) return;
     if (t.m_dwPenalty != 0)
     {
@@ -113,14 +107,14 @@ void CMainFrame::OnUpdatePenaltyPane(CCmdUI* pCmdUI)
 
 void CMainFrame::OnUpdatePlacePane(CCmdUI* pCmdUI)
 {
-    const CTileGameState& t = m_tileGame;
-    if (g_nPlaceMode == 0 || !t.m_bActive || !t.m_bTimerRunning)
+    const CPiramidka& t = m_wndView.m_piramidka;
+    if (g_nPlaceMode == 0 || !t.m_bActive || !t.m_bClockRunning)
     {
         if (pCmdUI) pCmdUI->Enable(FALSE);
         m_wndStatusBar.SetPaneStyle(1, SBPS_DISABLED | SBPS_NOBORDERS);
         return;
     }
-    const DWORD elapsed = timeGetTime() - t.m_dwStartTime;
+    const DWORD elapsed = t.GetElapsedTime(); // the clock runs here
     int place = 10;
     if (g_nPlaceMode == 1)
     {
@@ -128,11 +122,11 @@ void CMainFrame::OnUpdatePlacePane(CCmdUI* pCmdUI)
     }
     else if (g_nPlaceMode == 2)
     {
-        if (elapsed != 0 && t.m_nTilesLeft != t.m_nStartTiles && t.m_nStartTiles > t.m_nTilesLeft)
+        if (elapsed != 0 && t.m_nTilesOnBoard != t.m_nStartTiles && t.m_nStartTiles > t.m_nTilesOnBoard)
         {
-            const double perTile = static_cast<double>(elapsed) / (t.m_nStartTiles - t.m_nTilesLeft);
+            const double perTile = static_cast<double>(elapsed) / (t.m_nStartTiles - t.m_nTilesOnBoard);
             const long long projected =
-                static_cast<long long>(elapsed) + static_cast<long long>(t.m_nTilesLeft * perTile);
+                static_cast<long long>(elapsed) + static_cast<long long>(t.m_nTilesOnBoard * perTile);
             place = t.m_records.GetPlace(static_cast<UINT>(static_cast<int>(projected) / 1000));
         }
     }
@@ -265,7 +259,8 @@ void CMainFrame::OnApplyBackground()
 void CMainFrame::OnRecordTable()
 {
     CRecordTableDlg dlg;
-    std::string layout = m_tileGame.m_strLayoutName;
+    const CPiramidka& tiles = m_wndView.m_piramidka;
+    std::string layout = tiles.m_strLayoutName;
     while (!layout.empty() && std::isspace(static_cast<unsigned char>(layout.back())))
         layout.pop_back();
     std::string format;
@@ -273,9 +268,9 @@ void CMainFrame::OnRecordTable()
     char buf[512];
     std::snprintf(buf, sizeof buf, format.c_str(), layout.c_str());
     dlg.m_strTitle = buf;
-    m_tileGame.m_records.FormatTable(dlg.m_strTable);
-    const UINT seconds = TileElapsed(m_tileGame) / 1000;
-    dlg.m_nSelection = m_tileGame.m_records.Qualifies(seconds) ? m_tileGame.m_records.GetPlace(seconds) : -1;
+    tiles.m_records.FormatTable(dlg.m_strTable);
+    const UINT seconds = tiles.GetElapsedTime() / 1000;
+    dlg.m_nSelection = tiles.m_records.Qualifies(seconds) ? tiles.m_records.GetPlace(seconds) : -1;
     dlg.DoModal();
 }
 

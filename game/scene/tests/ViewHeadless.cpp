@@ -495,6 +495,14 @@ TEST_F(ViewTest, CommandsRouteViewFirstThenGame)
     EXPECT_FALSE(view->m_b3DMode);
     EXPECT_TRUE(view->OnCmdMsg(ID_GAME_NEW, CN_COMMAND, nullptr, nullptr));
     EXPECT_FALSE(view->OnCmdMsg(ID_APP_ABOUT, CN_COMMAND, nullptr, nullptr));
+    // The tile game's commands reach nothing, even while its own table would take them.
+    view->m_piramidka.m_bActive = TRUE;
+    view->m_piramidka.m_nTilesOnBoard = 2;
+    for (UINT id : {ID_TILE_SHUFFLE, ID_TILE_HINT, ID_TILE_REDO, ID_TILE_NEXT_PAIR, ID_CLEAR_RECORDS})
+        EXPECT_FALSE(view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id;
+    EXPECT_EQ(view->m_piramidka.m_nShuffles + view->m_piramidka.m_nHints, 0);
+    view->m_piramidka.m_bActive = FALSE;
+    view->m_piramidka.m_nTilesOnBoard = 0;
     // The do-nothing commands are taken by the view.
     AFX_CMDHANDLERINFO info;
     EXPECT_TRUE(view->OnCmdMsg(ID_VIEW_NOP_2, CN_COMMAND, nullptr, &info));
