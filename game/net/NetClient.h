@@ -9,6 +9,8 @@
 #include <mutex>
 
 constexpr int NET_MAX_HOSTS = 256;
+// The game's application id: hosts are searched for and joined by it alone.
+extern const GUID GAME_APPLICATION_GUID;
 constexpr int NET_HOST_NAME_LENGTH = 64;
 
 // The owner of a CNetClient (the game client).
@@ -26,7 +28,7 @@ struct CSendQueueInfo
     DWORD dwBytes = 0;
 };
 
-class CNetClient
+class CNetClient final
 {
 public:
     CNetClient();

@@ -46,7 +46,7 @@ protected:
 // The host's own player's context; an admitted player's is its slot + 1.
 constexpr std::uintptr_t HOST_PLAYER_CONTEXT = 0xFFFFFFFF;
 
-class CNetServer : public CNetServerBase
+class CNetServer final : public CNetServerBase
 {
 public:
     CNetServer();
@@ -72,6 +72,7 @@ public:
     bool GetSlotPlayer(int nSlot, DPNID& dpnid);
     // A copy of the slot's name, empty when the slot number is invalid or the slot is free.
     bool GetSlotName(int nSlot, char (&szName)[NET_NAME_LENGTH]);
+    void SetSlotName(int nSlot, const char* pszName);
 
     IDirectPlay8Server* m_pServer = nullptr;
     CNetServerHandler* m_pOwner = nullptr;
