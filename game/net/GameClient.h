@@ -6,6 +6,7 @@
 #include "game/net/NetServer.h"
 #include "game/net/NetworkWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -64,10 +65,12 @@ public:
 private:
     void OnVersionRequest();
     void OnVersionAnswer(const BYTE* pData, DWORD dwSize);
-    void OnChatRelay(const BYTE* pData, DWORD dwSize);
+    void OnChatRelay(DPNID dpnidSender, const BYTE* pData, DWORD dwSize);
+    void OnOutOfDate();
     void OnPlayerInfo(const BYTE* pData, DWORD dwSize);
 
     INetworkWindow* m_pWindow;
+    CNetClient* m_pWrapper = nullptr; // owned; m_pClient once it was created
     std::mutex m_playersLock;
     CPlayerSlot m_players[NET_MAX_PLAYERS];
 
