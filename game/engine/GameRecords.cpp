@@ -180,6 +180,7 @@ bool CGame::LoadGameState(const CGameStatePacket& p)
             m_nDieOwner[k] = p.bOpening ? k : side;
         }
         m_nNextRoller = p.nNextRoller;
+        m_nHeldFrom = p.nHeldFrom;
         m_bGameOver = p.bGameOver;
         m_bWaitingForRoll = !p.bGameOver;
         m_nPromptId = p.bGameOver                     ? IDS_PROMPT_GAME_OVER
@@ -266,6 +267,7 @@ bool CGame::LoadGameState(const CGameStatePacket& p)
     }
     m_nRolls[o] = p.nRolls[o];
     m_nNextRoller = p.nNextRoller;
+    m_nHeldFrom = p.nHeldFrom;
     m_nRandSeed = p.dwSeed;
     return true;
 }

@@ -1,0 +1,406 @@
+// The records between the two ends of a network game: joining at every moment of a turn, whole stretches
+// of random play with both ends compared after every action, the receivers' refusals, and mutated records.
+#include "game/engine/tests/EngineTestUtil.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+
+namespace
+{
+// The state as this end would send it, with the sender's side taken out (the two ends differ there).
+std::vector<BYTE> Image(const CGame& g)
+{
+    CGameStatePacket p;
+    g.BuildGameState(p);
+    p.nSenderSide = 0;
+    std::vector<BYTE> b(GAME_STATE_SIZE);
+    EncodePacket(p, b.data());
+    b.push_back(static_cast<BYTE>(g.m_nPickSources > 0));
+    return b;
+}
+
+// The offset of the first byte where two images differ (the field's place in the game state), or -1.
+int DiffAt(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
+{
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) return static_cast<int>(i);
+    return a.size() == b.size() ? -1 : static_cast<int>(std::min(a.size(), b.size()));
+}
+
+struct NetPairFixture : ::testing::Test
+{
+    CFakeGameHost hostH, joinH;
+    CGame host{&hostH};
+    CGame join{&joinH};
+    int savedDelay = g_nRollDelay;
+    std::mt19937 rng{7};
+
+    void SetUp() override
+    {
+        RegisterStringTables();
+        win32::SetResourceLanguage(win32::Language::English);
+        g_nRollDelay = 0;
+        for (CGame* g : {&host, &join})
+        {
+            g->m_nEndTurnMode = ENDTURN_MANUAL;
+            g->OnNetworkStart();
+        }
+        host.m_bNetClient = 0;
+        hostH.time = 777;
+    }
+    void TearDown() override { g_nRollDelay = savedDelay; }
+
+    // Hands every record one end sent to the other end; each must be applied.
+    void Deliver(CFakeGameHost& from, CGame& to)
+    {
+        for (const auto& p : from.packets)
+        {
+            const char* pszError = nullptr;
+            const bool ok = p[0] == PACKET_GAME_STATE ? to.ReceiveGameState(p.data(), p.size(), &pszError)
+                                                      : to.ReceiveMoveAction(p.data(), p.size(), &pszError);
+            EXPECT_TRUE(ok) << (pszError ? pszError : "");
+        }
+        from.packets.clear();
+    }
+    void Join()
+    {
+        hostH.packets.clear();
+        host.SendGameState();
+        Deliver(hostH, join);
+    }
+    static bool BetweenTurns(const CGame& g) { return !g.m_bGameOver && !g.m_bHolding && g.m_nPickSources <= 0; }
+
+    // One action of the side to move, made at the given end through the player's own operations.
+    void Act(CGame& a)
+    {
+        const int s = a.m_pos.nSide;
+        std::vector<int> marks;
+        if (a.m_bHolding)
+        {
+            for (int p = 0; p < BOARD_POINTS; ++p)
+                if (a.m_bPointMark[p]) marks.push_back(p);
+            if (a.m_bBearOffMark[s]) marks.push_back(POINT_BORNE_OFF);
+            if (marks.empty() || rng() % 10 == 0)
+            {
+                a.OnCancelPick();
+                return;
+            }
+            a.m_nHoverPoint = marks[rng() % marks.size()];
+            a.OnLButtonDown();
+            return;
+        }
+        if (a.m_nUserMoves > 0 && rng() % 8 == 0)
+        {
+            a.OnUndo();
+            return;
+        }
+        for (int p = 0; p < BOARD_POINTS; ++p)
+            if (a.m_bPointMark[p]) marks.push_back(p);
+        if (a.m_bBarMark[s]) marks.push_back(POINT_BAR);
+        ASSERT_FALSE(marks.empty());
+        a.m_nHoverPoint = marks[rng() % marks.size()];
+        a.OnLButtonDown();
+    }
+
+    // Plays on until the game ends or the actions run out, comparing both ends after each action. Each
+    // end rolls as soon as it waits for a roll, as a player clicking at once would.
+    void PlayRandom(int nActions)
+    {
+        for (int i = 0; i < nActions && !host.m_bGameOver; ++i)
+        {
+            for (int guard = 0; guard < 8 && (BetweenTurns(host) || BetweenTurns(join)); ++guard)
+                for (CGame* g : {&host, &join})
+                    if (BetweenTurns(*g)) g->OnRollDice();
+            CGame& a = host.m_pos.nSide == host.m_nHumanSide ? host : join;
+            ASSERT_FALSE(BetweenTurns(a)) << "action " << i;
+            Act(a);
+            if (&a == &host)
+                Deliver(hostH, join);
+            else
+                Deliver(joinH, host);
+            ASSERT_EQ(DiffAt(Image(host), Image(join)), -1) << "after action " << i;
+        }
+    }
+};
+} // namespace
+
+TEST_F(NetPairFixture, JoinerTakesTheOtherColourAndBothRollTheSameDice)
+{
+    host.SetHumanSide(SIDE_WHITE);
+    host.NewGame(VARIANT_LONG);
+    ASSERT_EQ(hostH.packets.size(), 1u);
+    Deliver(hostH, join);
+    EXPECT_EQ(join.m_nHumanSide, SIDE_BLACK);
+    EXPECT_EQ(join.m_nRandSeed, host.m_nRandSeed);
+    EXPECT_EQ(DiffAt(Image(host), Image(join)), -1);
+    EXPECT_TRUE(join.m_bWaitingForRoll) << "the opening throw is not a turn";
+    EXPECT_TRUE(joinH.packets.empty()) << "the joining end sends nothing back";
+    host.OnRollDice();
+    join.OnRollDice();
+    EXPECT_EQ(host.m_nDieValue[0], join.m_nDieValue[0]);
+    EXPECT_EQ(host.m_nDieValue[1], join.m_nDieValue[1]);
+    EXPECT_EQ(DiffAt(Image(host), Image(join)), -1);
+}
+
+TEST_F(NetPairFixture, JoinsAtEveryMomentOfATurnStayIdenticalThroughPlay)
+{
+    // Before the opening roll, while a side waits to roll, in the middle of a turn with a stone held, and
+    // in each variant; before the join the host plays both sides itself.
+    struct Moment
+    {
+        const char* name;
+        int variant;
+        int turns;      // whole turns played before the join
+        int movesAfter; // moves of the next turn made before the join (-1: not rolled)
+        bool bHold;
+    } moments[] = {
+        {"opening", VARIANT_LONG, 0, -1, false},
+        {"waiting to roll", VARIANT_LONG, 3, -1, false},
+        {"mid-turn, holding", VARIANT_LONG, 2, 1, true},
+        {"mid-turn of the joiner's side", VARIANT_SHORT, 1, 1, false},
+        {"symmetrical, after a take-back", VARIANT_SYMMETRICAL, 4, 0, true},
+    };
+    for (const Moment& m : moments)
+    {
+        SCOPED_TRACE(m.name);
+        hostH.time += 101;
+        host.m_bNetClient = 0;
+        host.NewGame(m.variant);
+        hostH.packets.clear();
+        // The host alone: both sides through the game's operations, so nothing of the peer's is echoed.
+        const int human = host.m_nHumanSide;
+        host.SetHumanSide(HUMAN_HOT_SEAT);
+        for (int t = 0; t < m.turns && !host.m_bGameOver;)
+        {
+            if (BetweenTurns(host))
+            {
+                host.OnRollDice();
+                continue;
+            }
+            Act(host);
+            if (BetweenTurns(host)) ++t;
+        }
+        if (m.movesAfter >= 0 && !host.m_bGameOver)
+        {
+            while (BetweenTurns(host))
+                host.OnRollDice();
+            for (int k = 0; k < m.movesAfter && !host.m_bGameOver;)
+            {
+                Act(host);
+                if (!host.m_bHolding) ++k;
+                if (BetweenTurns(host)) break;
+            }
+            if (m.bHold && !BetweenTurns(host) && !host.m_bHolding)
+                for (int guard = 0; guard < 10 && !host.m_bHolding; ++guard)
+                    Act(host);
+        }
+        host.SetHumanSide(human);
+        hostH.packets.clear();
+
+        Join();
+        ASSERT_EQ(DiffAt(Image(host), Image(join)), -1);
+        EXPECT_EQ(join.m_bHolding, host.m_bHolding);
+        if (!BetweenTurns(host))
+        {
+            EXPECT_EQ(join.m_nUserMoves, host.m_nUserMoves) << "the turn's moves can be taken back at the joiner";
+        }
+        PlayRandom(300);
+    }
+}
+
+TEST_F(NetPairFixture, AMoveArrivingBeforeThisEndRolledMakesTheRollFirst)
+{
+    host.NewGame(VARIANT_LONG);
+    Deliver(hostH, join);
+    // The host rolls and moves at once; the joiner has not clicked.
+    while (host.m_nPickSources <= 0 || host.m_pos.nSide != host.m_nHumanSide)
+    {
+        host.OnRollDice();
+        if (host.m_pos.nSide != host.m_nHumanSide && host.m_nPickSources > 0)
+        {
+            join.OnRollDice();
+            PlayRandom(1);
+        }
+    }
+    Act(host);
+    ASSERT_TRUE(join.m_bWaitingForRoll || join.m_nPickSources <= 0);
+    Deliver(hostH, join);
+    EXPECT_EQ(DiffAt(Image(host), Image(join)), -1);
+}
+
+TEST_F(NetPairFixture, ReceiversRefuseWhatDoesNotFitAndChangeNothing)
+{
+    host.NewGame(VARIANT_SHORT);
+    Deliver(hostH, join);
+    // Play on to the start of one of the joiner's own turns: every record below is out of place there.
+    for (int i = 0; i < 400; ++i)
+    {
+        for (CGame* g : {&host, &join})
+            while (BetweenTurns(*g))
+                g->OnRollDice();
+        if (join.m_pos.nSide == join.m_nHumanSide && join.m_nUserMoves == 0 && !join.m_bHolding && i > 6) break;
+        PlayRandom(1);
+    }
+    ASSERT_EQ(join.m_pos.nSide, join.m_nHumanSide);
+    auto move = [](int action, int point, float x = 0.0f, float z = 0.0f)
+    {
+        CMoveActionPacket p;
+        p.nAction = action;
+        p.nPoint = point;
+        p.fX = x;
+        p.fZ = z;
+        std::vector<BYTE> b(MOVE_ACTION_SIZE);
+        EncodePacket(p, b.data());
+        return b;
+    };
+    CGameStatePacket valid;
+    host.BuildGameState(valid);
+    auto state = [&](const std::function<void(CGameStatePacket&)>& change)
+    {
+        CGameStatePacket p = valid;
+        change(p);
+        std::vector<BYTE> b(GAME_STATE_SIZE);
+        EncodePacket(p, b.data());
+        return b;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int own = join.m_nHumanSide;
+    int ownStone = 0;
+    while (ownStone < BOARD_POINTS && (own == SIDE_WHITE ? join.m_nAbsBoard[ownStone] <= 0 : join.m_nAbsBoard[ownStone] >= 0))
+        ++ownStone;
+    struct Case
+    {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } moves[] = {
+        {"short record", [&] { auto b = move(0, 0); b.pop_back(); return b; }()},
+        {"unknown action", move(9, 0)},
+        {"pick-up point out of range", move(MOVEACTION_PICKUP, 30)},
+        {"pick-up of this end's own stone", move(MOVEACTION_PICKUP, ownStone)},
+        {"pick-up with a pointer that is not a number", move(MOVEACTION_PICKUP, 0, nan, 0.0f)},
+        {"pick-up with an infinite pointer", move(MOVEACTION_PICKUP, 0, 0.0f, INFINITY)},
+        {"pointer while nothing is held", move(MOVEACTION_POINTER, 0, 1.0f, 1.0f)},
+        {"put-down while nothing is held", move(MOVEACTION_PUTDOWN, 5)},
+        {"put-down out of range", move(MOVEACTION_PUTDOWN, 25)},
+        {"take-back with nothing to take back", move(MOVEACTION_UNDO, 0)},
+    };
+    Case states[] = {
+        {"state without its turn record", [&] { auto b = state([](auto&) {}); b.resize(GAME_STATE_BASE_SIZE); return b; }()},
+        {"variant 4", state([](auto& p) { p.nVariant = 4; })},
+        {"sender side 2", state([](auto& p) { p.nSenderSide = 2; })},
+        {"side -1", state([](auto& p) { p.nSide = -1; })},
+        {"die 7", state([](auto& p) { p.nDieValue[1] = 7; })},
+        {"die 0", state([](auto& p) { p.nDieValue[0] = 0; })},
+        {"board count 16", state([](auto& p) { p.nAbsBoard[3] = 16; })},
+        {"bar 16", state([](auto& p) { p.nBar[0] = 16; })},
+        {"borne off -1", state([](auto& p) { p.nBorneOff[1] = -1; })},
+        {"flag 2", state([](auto& p) { p.bAllHome[0] = 2; })},
+        {"held from 24", state([](auto& p) { p.nHeldFrom = 24; })},
+        {"holding between turns", state([](auto& p) { p.bHolding = 1; p.bWaitingForRoll = 1; })},
+        {"five moves in a turn", state([](auto& p) { p.bWaitingForRoll = 0; p.nUserMoves = 5; })},
+        {"a turn that does not add up", state([](auto& p) {
+             p.bWaitingForRoll = 0;
+             p.bOpening = 0;
+             p.nRolls[p.nSide] = 1;
+             p.nTurnDice[0] = 6;
+             p.nTurnDice[1] = 5;
+             p.nUserMoves = 2;
+             p.userMoves[0] = CNetStep{3, 9, 0};
+             p.userMoves[1] = CNetStep{4, 20, 1};
+         })},
+    };
+    const std::vector<BYTE> before = Image(join);
+    const int packetsBefore = static_cast<int>(joinH.packets.size());
+    for (const Case& c : moves)
+    {
+        const char* pszError = nullptr;
+        EXPECT_FALSE(join.ReceiveMoveAction(c.bytes.data(), c.bytes.size(), &pszError)) << c.name;
+        EXPECT_NE(pszError, nullptr) << c.name;
+        EXPECT_EQ(DiffAt(Image(join), before), -1) << c.name;
+    }
+    for (const Case& c : states)
+    {
+        const char* pszError = nullptr;
+        EXPECT_FALSE(join.ReceiveGameState(c.bytes.data(), c.bytes.size(), &pszError)) << c.name;
+        EXPECT_NE(pszError, nullptr) << c.name;
+        EXPECT_EQ(DiffAt(Image(join), before), -1) << c.name;
+    }
+    EXPECT_EQ(static_cast<int>(joinH.packets.size()), packetsBefore) << "nothing is sent back";
+
+    // Outside a network game, and after its end, nothing is taken.
+    join.OnNetworkEnd();
+    const auto valid7 = move(MOVEACTION_UNDO, 0);
+    EXPECT_FALSE(join.ReceiveMoveAction(valid7.data(), valid7.size()));
+    const auto valid6 = state([](auto&) {});
+    EXPECT_FALSE(join.ReceiveGameState(valid6.data(), valid6.size()));
+}
+
+TEST_F(NetPairFixture, MutatedRecordsAreAppliedWholeOrNotAtAll)
+{
+    host.NewGame(VARIANT_SHORT);
+    Deliver(hostH, join);
+    PlayRandom(5);
+    std::vector<std::vector<BYTE>> seeds;
+    hostH.packets.clear();
+    host.SendGameState();
+    seeds.push_back(hostH.packets.back());
+    for (int a : {MOVEACTION_PICKUP, MOVEACTION_POINTER, MOVEACTION_PUTDOWN, MOVEACTION_UNDO})
+    {
+        CMoveActionPacket p;
+        p.nAction = a;
+        std::vector<BYTE> b(MOVE_ACTION_SIZE);
+        EncodePacket(p, b.data());
+        seeds.push_back(b);
+    }
+    hostH.packets.clear();
+    std::mt19937 mrng(99);
+    for (int round = 0; round < 600; ++round)
+    {
+        std::vector<BYTE> b = seeds[round % seeds.size()];
+        const int flips = 1 + static_cast<int>(mrng() % 4);
+        for (int f = 0; f < flips; ++f)
+        {
+            const std::size_t at = b[0] == PACKET_GAME_STATE ? 12 + mrng() % (b.size() - 12) : 12 + mrng() % 16;
+            b[at] = static_cast<BYTE>(mrng() % 5 == 0 ? mrng() : b[at] ^ (1u << (mrng() % 8)));
+        }
+        if (mrng() % 10 == 0) b.resize(mrng() % b.size());
+        CFakeGameHost scratchHost;
+        CGame scratch{&scratchHost};
+        scratch.m_nEndTurnMode = ENDTURN_MANUAL;
+        scratch.OnNetworkStart();
+        ASSERT_TRUE(scratch.ReceiveGameState(seeds[0].data(), seeds[0].size()));
+        const std::vector<BYTE> before = Image(scratch);
+        const bool ok = b.size() >= 2 && b[0] == PACKET_GAME_STATE ? scratch.ReceiveGameState(b.data(), b.size())
+                                                                   : scratch.ReceiveMoveAction(b.data(), b.size());
+        if (!ok)
+        {
+            ASSERT_EQ(DiffAt(Image(scratch), before), -1) << "round " << round;
+        }
+        EXPECT_TRUE(scratchHost.packets.empty()) << "round " << round;
+        for (int s = 0; s < 2 && ok && scratch.m_pos.nVariant != VARIANT_TEST; ++s)
+            EXPECT_LE(StoneCount(scratch.m_pos, s), STONES_PER_SIDE) << "round " << round;
+    }
+}
+
+TEST_F(NetPairFixture, StartingNetworkPlayKeepsTheGameAndMakesHotSeatWhite)
+{
+    for (int mode : std::initializer_list<int>{HUMAN_HOT_SEAT, HUMAN_NONE_DEMO, SIDE_BLACK})
+    {
+        CFakeGameHost h;
+        CGame g{&h};
+        g.SetHumanSide(mode);
+        g.NewGame(VARIANT_LONG);
+        const std::vector<BYTE> before = Image(g);
+        h.ClearRecords();
+        g.OnNetworkStart();
+        EXPECT_TRUE(g.m_bNetworkGame && g.m_bNetClient);
+        EXPECT_EQ(g.m_nHumanSide, mode == SIDE_BLACK ? SIDE_BLACK : SIDE_WHITE);
+        EXPECT_EQ(g.m_nLevel[0], mode == SIDE_BLACK ? g.m_nDifficulty : 1000) << "the levels follow the side";
+        EXPECT_EQ(DiffAt(Image(g), before), -1) << "no new game";
+        EXPECT_TRUE(h.packets.empty());
+        g.OnNetworkEnd();
+        EXPECT_FALSE(g.m_bNetworkGame || g.m_bNetClient);
+    }
+}
