@@ -129,6 +129,7 @@ int ShellExecuteOpen(std::string_view target)
 
 std::string GetShortPathName(std::string_view path)
 {
-    return PathExists(ResolvePath(path)) ? std::string(path) : std::string();
+    const bool exists = PathExists(ResolvePath(path)) || IsFile(ResolveProgramPath(path));
+    return exists ? std::string(path) : std::string();
 }
 } // namespace win32

@@ -20,7 +20,7 @@ unsigned WinExec(std::string_view cmdLine, int nCmdShow, const std::string& work
 int ShellExecuteOpen(std::string_view target);
 
 // There are no 8.3 names here: the short form of an existing path is the path itself, and that of a
-// path that does not exist is empty.
+// path that does not exist is empty. A name ending in ".exe" exists when its program does.
 std::string GetShortPathName(std::string_view path);
 
 // The program file for a Windows-style name: the resolved path, or, for a name ending in ".exe" whose

@@ -118,7 +118,9 @@ bool DrawText(Image& image, const std::string& text, float x, float y, const Tex
     const float reach = half + style.outline + style.shadow + 2;
     const float top = y - 1.5f * style.size - reach, bottom = y + reach;
     const int x0 = static_cast<int>(x - reach), x1 = static_cast<int>(pen + reach);
-    std::vector<float> dist(static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(bottom - top + 1), 1e9f);
+    // Rows are counted the way the loops below walk them: from int(top) to int(bottom).
+    const int rows = static_cast<int>(bottom) - static_cast<int>(top) + 1;
+    std::vector<float> dist(static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(rows), 1e9f);
     const int w = x1 - x0 + 1;
     for (int py = static_cast<int>(top); py <= static_cast<int>(bottom); ++py)
         for (int px = x0; px <= x1; ++px)

@@ -1,0 +1,313 @@
+// The installation step of the wizard: the destination, the marker file, the copy with its gauges, the
+// Program Manager group, the final question and the start of the game.
+#include "install/Inst1.h"
+#include "install/Settings.h"
+#include "platform/progman/Progman.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/FileUtil.h"
+#include "platform/win32/Paths.h"
+#include "platform/win32/Process.h"
+#include "platform/win32/StringTable.h"
+
+#include <dirent.h>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace vcl;
+
+namespace
+{
+std::string OwnText(const char* en, const char* ru)
+{
+    return win32::GetResourceLanguage() == win32::Language::English ? en : ru;
+}
+
+bool IsPlainFolderName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string::npos;
+}
+
+// Entries of a folder as the copy takes them: names beginning with a full stop are skipped.
+struct Entry
+{
+    std::string name;
+    bool folder;
+};
+std::optional<std::vector<Entry>> ListFolder(const std::string& folder)
+{
+    DIR* d = ::opendir(RealPath(folder).c_str());
+    if (!d) return std::nullopt;
+    std::vector<Entry> out;
+    const std::string real = RealPath(folder);
+    while (dirent* e = ::readdir(d))
+    {
+        if (e->d_name[0] == '.') continue;
+        struct stat st;
+        if (::lstat((real + "/" + e->d_name).c_str(), &st) != 0) continue;
+        out.push_back({e->d_name, S_ISDIR(st.st_mode)});
+    }
+    ::closedir(d);
+    return out;
+}
+
+// A macro from its template with each argument in place, quoted where the macro language needs it;
+// nothing when an argument cannot be written.
+std::optional<std::string> Macro(const std::string& command, std::initializer_list<std::string> args)
+{
+    std::string m = "[" + command + "(";
+    bool first = true;
+    for (const std::string& a : args)
+    {
+        const auto q = progman::QuoteMacroArgument(a);
+        if (!q) return std::nullopt;
+        m += (first ? "" : ",") + *q;
+        first = false;
+    }
+    return m + ")]\r\n";
+}
+} // namespace
+
+std::string TInstform::CheckDestination() const
+{
+    const std::string directory = Storage.StoredValue("Directory");
+    if (!IsPlainFolderName(directory))
+        return OwnText("The settings file names no plain folder for the game: ",
+                       "Файл настроек не задаёт простое имя папки игры: ") + "\"" + directory + "\"";
+    for (const char* name : {"ExeName", "ExeNameS", "Namerun"})
+    {
+        const std::string value = Storage.StoredValue(name);
+        if (value.empty() && std::string(name) == "Namerun") continue;
+        if (!win32::IsConfinedName(value))
+            return OwnText("The settings file names a program outside the game's folder: ",
+                           "Файл настроек называет программу вне папки игры: ") + "\"" + value + "\"";
+    }
+    const std::string parent = NormalizeFolder(editDir->Text(), true);
+    const bool absolute = (parent.size() >= 3 && std::toupper(static_cast<unsigned char>(parent[0])) == 'C' &&
+                           parent[1] == ':' && (parent[2] == '\\' || parent[2] == '/')) ||
+                          (!parent.empty() && parent[0] == '/');
+    if (!absolute)
+        return OwnText("Choose the folder with its full path on drive C:, such as C:\\Games.",
+                       "Укажите папку полным путём на диске C:, например C:\\Games.");
+    return {};
+}
+
+void TInstform::Fail(const std::string& message)
+{
+    // What this run made goes; what was there before stays. The wizard stays on its page with Cancel.
+    FCopying = false;
+    Pictimer.SetEnabled(false);
+    RemoveCreated();
+    MessageDlg(message, mtError, mbOK);
+}
+
+void TInstform::RemoveCreated()
+{
+    std::error_code ec;
+    for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
+        if (fs::is_directory(*it, ec))
+            fs::remove(*it, ec); // only when empty: a folder keeps what someone else put there
+        else
+            fs::remove(*it, ec);
+    FCreated.clear();
+    if (!FMarkerFile.empty())
+    {
+        // The marker goes when it still names this run's destination; one it replaced comes back.
+        TStrings marker;
+        try
+        {
+            marker.LoadFromFile(FMarkerFile);
+            if (marker.Count() >= 1 && marker[0] == FDestDir)
+            {
+                if (FMarkerExisted)
+                {
+                    marker.SetText(FMarkerBefore);
+                    marker.SaveToFile(FMarkerFile);
+                }
+                else
+                    fs::remove(RealPath(FMarkerFile), ec);
+            }
+        }
+        catch (const std::exception&)
+        {
+        }
+        FMarkerFile.clear();
+    }
+}
+
+void TInstform::DoInstall()
+{
+    Refresh();
+    FSourceDir = FExeDir + "Install\\";
+    const std::string namerun = Storage.StoredValue("Namerun");
+    Progress->SetProgress(0);
+    const std::string directory = Storage.StoredValue("Directory");
+    FDestDir = NormalizeFolder(NormalizeFolder(editDir->Text(), true) + directory, true);
+
+    FMarkerFile = settings::MarkerFileName(directory);
+    FMarkerExisted = FileExists(FMarkerFile);
+    if (FMarkerExisted)
+    {
+        TStrings before;
+        try
+        {
+            before.LoadFromFile(FMarkerFile);
+            FMarkerBefore = before.Text();
+        }
+        catch (const std::exception&)
+        {
+            FMarkerExisted = false;
+        }
+    }
+    try
+    {
+        Destin->Lines.Clear();
+        Destin->Lines.Add(FDestDir);
+        Destin->Lines.SaveToFile(FMarkerFile);
+    }
+    catch (const EStreamError& e)
+    {
+        FMarkerFile.clear();
+        Fail(e.what());
+        return;
+    }
+
+    FTotalFiles = CountFiles(FSourceDir);
+    FCopiedFiles = 0;
+    if (FileExists(FExeDir + "GDATA\\Pictxr.bmp"))
+    {
+        try
+        {
+            Backimage->LoadFromFile(FExeDir + "GDATA\\Pictxr.bmp");
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+    Pictimer.SetEnabled(true);
+    Refresh();
+    Pictimer.Tag = 0;
+
+    FCopying = true;
+    FCancelRequested = false;
+    try
+    {
+        CopyTree(FSourceDir, FDestDir);
+    }
+    catch (const EStreamError& e)
+    {
+        std::string message = e.what();
+        if (!e.FileName.empty() && message.find(e.FileName) == std::string::npos) message += "\n" + e.FileName;
+        Fail(message);
+        return;
+    }
+    FCopying = false;
+    if (FCancelRequested)
+    {
+        RemoveCreated();
+        Quit();
+        return;
+    }
+    Refresh();
+
+    const std::string gameName = Storage.StoredValue("GameName");
+    const std::string exeName = Storage.StoredValue("ExeName");
+    const std::string exeNameS = Storage.StoredValue("ExeNameS");
+    Application->Minimize();
+    auto send = [this](const std::optional<std::string>& macro) {
+        if (macro) DdeClientConv.ExecuteMacro(*macro, false);
+    };
+    send(Macro("DeleteGroup", {gameName}));
+    send(Macro("CreateGroup", {gameName, "1"}));
+    const std::string workDir = win32::GetShortPathName(FDestDir);
+    auto addItem = [&](const std::string& file, const std::string& itemName, const std::string& iconFile) {
+        const std::string cmd = win32::GetShortPathName(FDestDir + file);
+        send(Macro("DeleteItem", {cmd}));
+        send(Macro("AddItem", {cmd, itemName, win32::GetShortPathName(FDestDir + iconFile), "0", "0", "0", workDir}));
+    };
+    if (FileExists(FExeDir + "gdata\\readme.ico"))
+    {
+        try
+        {
+            CopyFile(FExeDir + "gdata\\readme.ico", FDestDir + "readme.ico", nullptr);
+        }
+        catch (const EStreamError&)
+        {
+        }
+        addItem("Readme.txt", "View readme file", "Readme.ico");
+    }
+    addItem(exeName, gameName, exeName);
+    if (exeNameS != exeName) addItem(exeNameS, "Setup", exeNameS);
+    DdeClientConv.CloseLink();
+
+    if (!namerun.empty() && MessageDlg(Storage.StoredValue("GReserved") + " " + gameName + " ?", mtConfirmation,
+                                       mbYesNo) == mrYes)
+        win32::WinExec("\"" + FDestDir + namerun + "\"", win32::SW_HIDE, RealPath(FDestDir));
+    Close();
+}
+
+int TInstform::CountFiles(const std::string& folder)
+{
+    const std::string dir = NormalizeFolder(folder, false);
+    const auto entries = ListFolder(dir);
+    if (!entries) return 0;
+    int count = 0;
+    for (const Entry& e : *entries)
+        if (e.folder)
+            count += CountFiles(dir + NormalizeFolder(e.name, false));
+        else if (FileExists(dir + e.name))
+            ++count;
+    return count;
+}
+
+void TInstform::CopyTree(const std::string& source, const std::string& dest)
+{
+    const std::string src = NormalizeFolder(source, false), dst = NormalizeFolder(dest, false);
+    const auto entries = ListFolder(src);
+    if (!entries) return;
+    for (const Entry& e : *entries)
+    {
+        if (FCancelRequested) return;
+        if (e.folder)
+        {
+            CopyTree(src + NormalizeFolder(e.name, false), dst + NormalizeFolder(e.name, false));
+            continue;
+        }
+        Application->ProcessMessages();
+        if (FCancelRequested) return;
+        if (!FileExists(src + e.name)) continue;
+        Progtex->SetCaption(e.name);
+        Progtex->repaint();
+
+        // Remember what this copy brings into being, so Cancel or a failure can take back only that.
+        const fs::path target = RealPath(dst + e.name);
+        std::vector<std::string> made;
+        std::error_code ec;
+        for (fs::path p = target.parent_path(); !p.empty() && !fs::exists(p, ec); p = p.parent_path())
+        {
+            made.insert(made.begin(), p.string());
+            if (p == p.parent_path()) break;
+        }
+        if (!fs::exists(target, ec)) made.push_back(target.string());
+        try
+        {
+            CopyFile(src + e.name, dst + e.name, Progres, [this] {
+                Application->ProcessMessages();
+                return !FCancelRequested;
+            });
+        }
+        catch (...)
+        {
+            for (const std::string& m : made)
+                if (fs::exists(m, ec)) FCreated.push_back(m);
+            throw;
+        }
+        FCreated.insert(FCreated.end(), made.begin(), made.end());
+        if (FCancelRequested) return;
+        ++FCopiedFiles;
+        const int percent = ProgressPercent(FCopiedFiles, FTotalFiles);
+        if (percent != Progress->Progress()) Progress->SetProgress(percent);
+        if (OnFileCopied) OnFileCopied();
+    }
+}
