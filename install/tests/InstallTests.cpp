@@ -274,7 +274,9 @@ TEST_F(InstallTest, InstallsTheDiscAndStartsTheGameInItsFolder)
     {
         all += Read(e);
         if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0)
+        {
             EXPECT_EQ(std::system(("desktop-file-validate --no-hints '" + e + "'").c_str()), 0);
+        }
     }
     EXPECT_NE(all.find("Name=Orvane Test\n"), std::string::npos);
     EXPECT_NE(all.find("Name=View readme file\n"), std::string::npos);

@@ -104,17 +104,17 @@ void TSwitch::Click()
 
 void TSwitch::paintEvent(QPaintEvent*)
 {
-    // A small lever: a dark slot with a light knob at the right (on) or at the left (off).
+    // A round button: an empty light face when off, a green face with a white tick when on.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 3.5, -0.5, -3.5);
-    p.setPen(QColor(20, 20, 20));
-    p.setBrush(m_on ? QColor(60, 170, 60) : QColor(110, 110, 110));
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    const qreal d = height() - 2;
-    const QRectF knob(m_on ? width() - d - 1 : 1, 1, d, d);
-    p.setBrush(QColor(245, 245, 245));
-    p.drawEllipse(knob);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setPen(QPen(QColor(20, 20, 20), 1.2));
+    p.setBrush(m_on ? QColor(40, 160, 60) : QColor(240, 240, 240));
+    p.drawEllipse(r);
+    if (!m_on) return;
+    p.setPen(QPen(Qt::white, std::max(1.5, width() / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal w = width(), h = height();
+    p.drawPolyline(QPolygonF({QPointF(w * 0.27, h * 0.52), QPointF(w * 0.44, h * 0.7), QPointF(w * 0.74, h * 0.32)}));
 }
 
 TRxClock::TRxClock(QWidget* parent, std::string name) : TControl(parent, std::move(name)), m_timer(new QTimer(this))

@@ -118,7 +118,7 @@ Image PaintWizardBack()
     // A dark band under the buttons and a lighter panel behind the page's controls.
     img.FillRoundRect(8, 388, 632, 472, 10, Rgba{0, 0, 0, 0.35f});
     img.FillRoundRect(340, 84, 606, 398, 12, Rgba{0, 0, 0, 0.28f});
-    DrawTitle(img, 40, 210, 56);
+    DrawTitle(img, 28, 200, 48);
     DrawStone(img, 90, 300, 26, kIvory);
     DrawStone(img, 150, 300, 26, kEbony);
     DrawStone(img, 120, 252, 26, kIvory);
@@ -156,24 +156,6 @@ Image PaintWelcome()
     return img;
 }
 
-Image PaintLogo(Rgba a, Rgba b, bool ring)
-{
-    Image img(64, 48, Rgb(20, 10, 16));
-    img.FillRoundRect(2, 2, 62, 46, 8, a);
-    if (ring)
-    {
-        img.FillCircle(32, 24, 17, b);
-        img.FillCircle(32, 24, 11, a);
-        img.FillCircle(32, 24, 5, b);
-    }
-    else
-    {
-        DrawDie(img, 22, 24, 22, 4, 0.2f);
-        DrawStone(img, 45, 24, 10, b);
-    }
-    return img;
-}
-
 // Frames of a turning die stacked vertically.
 Image PaintSpinStrip(Rgba behind, int frames)
 {
@@ -202,17 +184,6 @@ Image PaintSlide(int n)
         DrawStone(img, 90 + i * 58.0f + n * 12, 250 + (i % 2) * 20.0f, 24, (i + n) % 2 ? kIvory : kEbony);
     DrawDie(img, 470, 200 + n * 10.0f, 60, 1 + n % 6, 0.2f * n);
     DrawDie(img, 540, 260, 60, 1 + (n + 3) % 6, -0.3f * n);
-    return img;
-}
-
-Image PaintLauncherBack()
-{
-    Image img = PaintBackdrop(480, 360, Rgb(8, 30, 60), Rgb(30, 120, 200));
-    DrawTitle(img, 24, 130, 44);
-    DrawDie(img, 80, 250, 56, 6, 0.3f);
-    DrawDie(img, 160, 230, 56, 5, -0.2f);
-    DrawStone(img, 70, 320, 22, kIvory);
-    DrawStone(img, 125, 320, 22, kEbony);
     return img;
 }
 
@@ -514,11 +485,7 @@ std::vector<DiscFile> GenerateDisc()
     std::vector<DiscFile> out;
     out.push_back({"gdata/back_rus.bmp", EncodeBmp(PaintWizardBack())});
     out.push_back({"gdata/welcome.bmp", EncodeBmp(PaintWelcome())});
-    out.push_back({"gdata/kelvo.bmp", EncodeBmp(PaintLogo(Rgb(250, 150, 30), Rgb(90, 20, 10), true))});
-    out.push_back({"gdata/rilo.bmp", EncodeBmp(PaintLogo(Rgb(40, 110, 190), Rgb(240, 232, 214), false))});
     out.push_back({"gdata/rot.bmp", EncodeBmp(PaintSpinStrip(Rgb(40, 14, 20), 24))});
-    out.push_back({"gdata/rotau.bmp", EncodeBmp(PaintSpinStrip(Rgb(10, 40, 80), 24))});
-    out.push_back({"gdata/autog.bmp", EncodeBmp(PaintLauncherBack())});
     out.push_back({"gdata/Pictxr.bmp", EncodeBmp(PaintSlide(0))});
     for (int n = 0; n < 4; ++n)
         out.push_back({"gdata/Pict" + std::to_string(n) + "r.bmp", EncodeBmp(PaintSlide(n))});

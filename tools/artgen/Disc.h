@@ -1,6 +1,7 @@
 #pragma once
-// The disc's own files besides the game: the installer's and the launcher's pictures under gdata, the
-// installer's start sound and intro video, the readme icon, the licence text and the game's readme.
+// The installer's files on the disc: its pictures, slides, start sound and intro video under gdata, the
+// readme icon, the licence text and the game's readme. (The makers' logos and the launcher's pictures come
+// from artgen's gdata outputs.)
 #include "tools/artgen/Image.h"
 
 #include <string>

@@ -1,0 +1,94 @@
+// The installer's copy of a game tree against `cp -r` of the same tree, alternating in one run.
+// The tree: 48 files of 4 MiB (models, textures, video) and 600 files of 16 KiB in 12 folders.
+#include "install/Inst1.h"
+#include "platform/vcl/Media.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct Tree
+{
+    fs::path root;
+    long long bytes = 0;
+    Tree()
+    {
+        root = fs::temp_directory_path() / ("bench-install-" + std::to_string(::getpid()));
+        fs::create_directories(root / "disc" / "Install");
+        std::string big(4 << 20, '\0'), small(16 << 10, '\0');
+        for (size_t i = 0; i < big.size(); ++i)
+            big[i] = static_cast<char>(i * 2654435761u >> 24);
+        for (int i = 0; i < 48; ++i)
+        {
+            std::ofstream(root / "disc" / "Install" / ("big" + std::to_string(i) + ".bin"), std::ios::binary) << big;
+            bytes += big.size();
+        }
+        for (int d = 0; d < 12; ++d)
+        {
+            const fs::path dir = root / "disc" / "Install" / ("Art" + std::to_string(d));
+            fs::create_directories(dir);
+            for (int i = 0; i < 50; ++i)
+            {
+                std::ofstream(dir / ("t" + std::to_string(i) + ".tga"), std::ios::binary) << small;
+                bytes += small.size();
+            }
+        }
+    }
+    ~Tree() { fs::remove_all(root); }
+};
+
+double Seconds(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_InstallCopyVsCp(benchmark::State& state)
+{
+    static Tree tree;
+    TInstform form((tree.root / "disc").string() + "/");
+    const fs::path ours = tree.root / "ours", theirs = tree.root / "theirs";
+    double ourTime = 0, cpTime = 0;
+    for (auto _ : state)
+    {
+        fs::remove_all(ours);
+        fs::remove_all(theirs);
+        ::sync();
+        const double a = Seconds([&] { form.CopyTree((tree.root / "disc" / "Install").string(), ours.string()); });
+        const double b = Seconds([&] {
+            const std::string cmd = "cp -r '" + (tree.root / "disc" / "Install").string() + "' '" + theirs.string() + "'";
+            if (std::system(cmd.c_str()) != 0) state.SkipWithError("cp failed");
+        });
+        ourTime += a;
+        cpTime += b;
+        state.SetIterationTime(a);
+    }
+    const double mb = tree.bytes / 1048576.0 * state.iterations();
+    state.counters["install_MBps"] = mb / ourTime;
+    state.counters["cp_MBps"] = mb / cpTime;
+    state.counters["ratio"] = cpTime / ourTime; // throughput of the installer's copy ÷ that of cp -r
+    fs::remove_all(ours);
+    fs::remove_all(theirs);
+}
+BENCHMARK(BM_InstallCopyVsCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vcl::SetSilentMedia(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
