@@ -252,6 +252,11 @@ TInstform::TInstform(const std::string& exeDir) : TForm("Instform"), FExeDir(exe
     Pictimer.OnTimer = [this](TObject* s) { PictimerTimer(s); };
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
+    // Closing the window during the copy ends the program like Cancel, without the question: the copy
+    // stops and takes back what it made.
+    OnClose = [this](TObject*) {
+        if (FCopying) FCancelRequested = true;
+    };
     DoCreate();
 }
 

@@ -294,23 +294,33 @@ TEST_F(InstallTest, InstallsTheDiscAndStartsTheGameInItsFolder)
 
 TEST_F(InstallTest, CancelMidCopyKeepsWhatTheFolderHeldBefore)
 {
-    const fs::path dest = m_home / "Games" / "Orvane";
-    Write(dest / "saved-game.sav", "mine");
-    Write(dest / "Art" / "my-theme.tem", "mine too");
-    Write(m_home / "Orvanepath.sys", "C:\\Old\\Orvane\\\r\n");
-    Open();
-    int files = 0;
-    m_form->OnFileCopied = [&] {
-        if (++files == 3) Click(m_form->_cancel); // the copy pumps messages: Cancel works in the middle
+    // Cancel answered Yes, or the window closed, in the middle of the copy (which pumps messages).
+    const std::vector<std::pair<const char*, std::function<void(TInstform*)>>> stops = {
+        {"Cancel", [](TInstform* f) { Click(f->_cancel); }},
+        {"closing the window", [](TInstform* f) { f->close(); }},
     };
-    ToFolderPage("C:\\Games");
-    Click(m_form->_next);
+    const fs::path dest = m_home / "Games" / "Orvane";
+    for (const auto& [what, stop] : stops)
+    {
+        fs::remove_all(m_home);
+        Write(dest / "saved-game.sav", "mine");
+        Write(dest / "Art" / "my-theme.tem", "mine too");
+        Write(m_home / "Orvanepath.sys", "C:\\Old\\Orvane\\\r\n");
+        delete m_form;
+        Open();
+        int files = 0;
+        m_form->OnFileCopied = [&, stop = stop] {
+            if (++files == 3) stop(m_form);
+        };
+        ToFolderPage("C:\\Games");
+        Click(m_form->_next);
 
-    EXPECT_EQ(files, 3) << "the copy stopped at the Cancel";
-    EXPECT_EQ(CopiedFiles(dest), (std::vector<std::string>{"Art/", "Art/my-theme.tem", "saved-game.sav"}));
-    EXPECT_EQ(Read(m_home / "Orvanepath.sys"), "C:\\Old\\Orvane\\\r\n") << "the marker it replaced comes back";
-    EXPECT_TRUE(progman::GroupEntryFiles("Orvane Test").empty());
-    EXPECT_TRUE(Application->Terminated());
+        EXPECT_EQ(files, 3) << what << ": the copy stopped there";
+        EXPECT_EQ(CopiedFiles(dest), (std::vector<std::string>{"Art/", "Art/my-theme.tem", "saved-game.sav"})) << what;
+        EXPECT_EQ(Read(m_home / "Orvanepath.sys"), "C:\\Old\\Orvane\\\r\n") << what << ": the marker it replaced comes back";
+        EXPECT_TRUE(progman::GroupEntryFiles("Orvane Test").empty()) << what;
+        EXPECT_TRUE(Application->Terminated()) << what;
+    }
 }
 
 TEST_F(InstallTest, CopyErrorsNameTheFileAndCreateNoMenu)
