@@ -1,5 +1,7 @@
 #include "launcher/InstallFolder.h"
 
+#include "platform/win32/IniFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -44,17 +46,6 @@ public:
 private:
     int m_fd;
 };
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y)
-                      {
-                          return std::tolower(static_cast<unsigned char>(x)) ==
-                                 std::tolower(static_cast<unsigned char>(y));
-                      });
-}
 
 std::vector<std::string> Split(std::string_view s, bool backslashToo)
 {
@@ -110,7 +101,7 @@ std::string MatchEntry(int dirfd, const std::string& name, bool anyCase)
     while (dirent* e = ::readdir(d))
     {
         std::string_view n = e->d_name;
-        if (EqualNoCase(n, name) && (best.empty() || n < best))
+        if (win32::EqualNoCaseAscii(n, name) && (best.empty() || n < best))
             best = n;
     }
     ::closedir(d);
@@ -175,7 +166,7 @@ Walk WalkToFolder(std::string_view markerLine, std::string_view directoryName, c
         w.folder.verdict = FolderVerdict::HomeOrAbove;
         return w;
     }
-    if (!EqualNoCase(rel.back(), directoryName))
+    if (!win32::EqualNoCaseAscii(rel.back(), directoryName))
     {
         w.folder.verdict = FolderVerdict::OtherName;
         return w;

@@ -3,12 +3,12 @@
 // answered by a hook that records them.
 #include "install/Settings.h"
 #include "launcher/Autox1.h"
+#include "launcher/tests/TestApp.h"
 #include "platform/progman/Progman.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/StringTable.h"
 
-#include <QApplication>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -25,15 +25,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "launcher_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 void WriteFile(const fs::path& p, const std::string& text, fs::perms perms = fs::perms::owner_read |
                                                                               fs::perms::owner_write)
 {
@@ -67,7 +58,7 @@ class AutoformTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        App();
+        launcher_test::App();
         win32::SetResourceLanguage(win32::Language::English);
         char tmpl[] = "/tmp/launcher-disc-XXXXXX";
         m_root = ::mkdtemp(tmpl);

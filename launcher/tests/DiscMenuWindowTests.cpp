@@ -2,12 +2,12 @@
 // mouse leading into the disc's installer, and an installed game uninstalled by mouse. The home folder
 // and the menu folders are temporary, so nothing of the machine's own is touched.
 #include "launcher/Autox1.h"
+#include "launcher/tests/TestApp.h"
 #include "platform/progman/Progman.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/StringTable.h"
 
-#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -24,15 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "launcher_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // The built disc: the game's folder is its Install folder.
 fs::path DiscDir()
 {
@@ -74,7 +65,7 @@ class DiscMenuWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        App();
+        launcher_test::App();
         win32::SetResourceLanguage(win32::Language::English);
         char tmpl[] = "/tmp/launcher-window-XXXXXX";
         m_root = ::mkdtemp(tmpl);
