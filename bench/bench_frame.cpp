@@ -1,21 +1,26 @@
-// The game window: time from start-up to the first frame on the screen, and frames per second of the
-// idle loop in the maximised frame. Needs a display; run under
+// The game window: time from start-up to the first frame on the screen, frames per second of the idle loop
+// in the maximised frame, the processor time the game takes while the board stands still, and the frames
+// shown while the camera is dragged. Needs a display; run under
 //   xvfb-run -s "-screen 0 1280x1024x24" build-bench/bench/bench_frame
 // so the maximised frame is 1280 by 1024 on Mesa's software renderer.
 #include "game/res/Resources.h"
 #include "game/shell/MainFrame.h"
 #include "game/shell/OrvaneApp.h"
+#include "platform/d3d8/D3DWindow.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/mfc/win/QtFramework.h"
 #include "platform/win32/StringTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <ctime>
 
 namespace
 {
@@ -85,6 +90,85 @@ void BM_IdleLoopFramesPerSecond(benchmark::State& state)
     app.ExitInstance();
 }
 BENCHMARK(BM_IdleLoopFramesPerSecond)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+double ProcessCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+unsigned long FramesShown(CMainFrame& frame)
+{
+    const auto* pWindow = dynamic_cast<const CD3DWindow*>(frame.m_wndView.GetWidget());
+    return pWindow ? pWindow->GetFramesShown() : 0;
+}
+
+// Runs the game's loop for the given time; the processor time of the whole process (the GL driver's
+// threads included) as a share of one core, and the frames that reached the screen per second.
+void RunAndMeasure(benchmark::State& state, CMainFrame& frame, int ms)
+{
+    const unsigned long shownBefore = FramesShown(frame);
+    const double cpuBefore = ProcessCpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    // The program's own loop: it sleeps whenever the game has nothing to do.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wall = t.nsecsElapsed() / 1e9;
+    state.SetIterationTime(wall);
+    state.counters["cpu % of a core"] = 100.0 * (ProcessCpuSeconds() - cpuBefore) / wall;
+    state.counters["frames shown/s"] = (FramesShown(frame) - shownBefore) / wall;
+}
+
+// The board standing still after start-up (a new game waiting for the first roll), the window active.
+void BM_IdleCpuBoardStill(benchmark::State& state)
+{
+    COrvaneApp app;
+    if (!app.InitInstance())
+    {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    CMainFrame& frame = *app.GetMainFrame();
+    CIdleLoop loop(app);
+    Activate(frame);
+    // Start-up's own frames and uploads settle first.
+    RunAndMeasure(state, frame, 1500);
+    for (auto _ : state)
+        RunAndMeasure(state, frame, 10000);
+    app.ExitInstance();
+}
+BENCHMARK(BM_IdleCpuBoardStill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A right-button camera drag: the pointer moves every 4 ms, as a mouse does, so every frame differs.
+void BM_FramesWhileDragging(benchmark::State& state)
+{
+    COrvaneApp app;
+    if (!app.InitInstance())
+    {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    CMainFrame& frame = *app.GetMainFrame();
+    CIdleLoop loop(app);
+    Activate(frame);
+    CFrameView& view = frame.m_wndView;
+    view.OnRButtonDown(MK_RBUTTON, POINT{400, 300});
+    int step = 0;
+    QTimer mouse;
+    QObject::connect(&mouse, &QTimer::timeout,
+                     [&] { view.OnMouseMove(MK_RBUTTON, POINT{LONG(400 + (++step % 200)), 300}); });
+    mouse.start(4);
+    RunAndMeasure(state, frame, 1000);
+    for (auto _ : state)
+        RunAndMeasure(state, frame, 5000);
+    mouse.stop();
+    view.OnRButtonUp(MK_RBUTTON, POINT{400, 300});
+    app.ExitInstance();
+}
+BENCHMARK(BM_FramesWhileDragging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv)

@@ -191,6 +191,11 @@ void C3DView::RenderIdleFrame()
     RenderStep();
 }
 
+bool C3DView::IsFramePending() const
+{
+    return m_pWidget && m_pWidget->IsFramePending();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Command routing
 

@@ -84,6 +84,8 @@ public:
 
     // The idle pass: when the device is ready, checks it and renders one frame.
     void RenderIdleFrame();
+    // The last presented frame is not on the screen yet (see CD3DWindow); never for a headless view.
+    bool IsFramePending() const;
 
     // --- Command routing: the view's own table, then the game's ---
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

@@ -267,18 +267,11 @@ void CMainFrame::OnActivate(BOOL bActive)
 
 bool CMainFrame::IsFramePending() const
 {
-    return m_bFramePending && m_framePendingSince.isValid() && m_framePendingSince.elapsed() < 250;
-}
-
-void CMainFrame::OnFrameRendered()
-{
-    m_bFramePending = true;
-    m_framePendingSince.start();
+    return m_wndView.IsFramePending();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && watched == m_wndView.GetWidget()) m_bFramePending = false;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this)
     {

@@ -9,7 +9,6 @@
 #include "game/scene/View3D.h"
 #include "platform/mfc/Wnd.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -65,11 +64,10 @@ public:
 
     void OnActivate(BOOL bActive);
 
-    // Frame pacing of the idle loop: a rendered frame is pending until the view has painted it, so the
-    // loop renders at the pace the view shows frames instead of spinning. A frame that is not painted
-    // within a quarter second (a hidden view, a lost device) stops holding the loop back.
+    // Frame pacing of the idle loop: a rendered frame is pending until the view has shown it (or, when
+    // nothing changed, until the display's next refresh), so the loop renders at the display's pace
+    // instead of spinning.
     bool IsFramePending() const;
-    void OnFrameRendered();
     void OnMenuBarButton(UINT nID);
     void OnIgnoredCommand() {}
     void OnHelpFinder();
@@ -129,8 +127,6 @@ private:
     void WatchMenuPrompts(QMenu* pMenu);
     UINT m_nIDResource = 0;
     bool m_bClosing = false;
-    bool m_bFramePending = false;
-    QElapsedTimer m_framePendingSince;
 };
 
 extern int g_nPlaceMode;

@@ -100,12 +100,11 @@ BOOL COrvaneApp::OnIdle(LONG lCount)
     CWinApp::OnIdle(lCount);
     CFrameView& view = pFrame->m_wndView;
     if (!view.GetWidget() || !view.m_bRenderReady) return FALSE;
-    // One frame per pass, and only once the last one has reached the screen: the view's repaint is an
-    // event that starts the next pass, so the loop runs at the display's pace instead of spinning.
+    // One frame per pass, and only once the last one has reached the screen (or, when it showed nothing
+    // new, once the display has refreshed): the view's repaint or its refresh timer is an event that starts
+    // the next pass, so the loop runs at the display's pace instead of spinning.
     if (pFrame->IsFramePending()) return FALSE;
     view.CheckForLostFullscreen();
-    // Marked before rendering, so that a view which paints at once has shown the frame by the end.
-    pFrame->OnFrameRendered();
     view.RenderStep();
     ++m_nFramesRendered;
     pFrame->OnUpdateElapsedPane(nullptr);

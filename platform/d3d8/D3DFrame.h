@@ -89,3 +89,9 @@ struct D3DFrame
         return out;
     }
 };
+
+// True when replaying b would put exactly the same pixels on the screen as replaying a: the same back
+// buffer and the same commands with bit-identical data, states, vertices and texture contents. Frames that
+// share their buffers and states compare by pointer; copied vertex data (user-pointer draws, text) is
+// compared byte by byte.
+bool D3DFramesEqual(const D3DFrame& a, const D3DFrame& b);

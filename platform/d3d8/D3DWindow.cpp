@@ -2,6 +2,15 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace
+{
+// A frame the window was asked to show but never painted (hidden, or covered) stops holding the loop back.
+constexpr int kPaintTimeoutMs = 250;
+} // namespace
 
 QSurfaceFormat CD3DWindow::RequiredFormat()
 {
@@ -19,6 +28,8 @@ CD3DWindow::CD3DWindow(QWidget* parent) : QOpenGLWidget(parent)
     setFormat(RequiredFormat());
     // Every frame repaints the whole view.
     setUpdateBehavior(QOpenGLWidget::NoPartialUpdate);
+    m_paceTimer.setSingleShot(true);
+    QObject::connect(&m_paceTimer, &QTimer::timeout, this, [this] { m_bFramePending = false; });
 }
 
 CD3DWindow::~CD3DWindow()
@@ -53,6 +64,9 @@ void CD3DWindow::initializeGL()
 void CD3DWindow::paintGL()
 {
     if (m_pDevice) m_pFrame = m_pDevice->GetPresentedFrame();
+    ++m_nFramesShown;
+    m_bFramePending = false;
+    m_paceTimer.stop();
     const qreal dpr = devicePixelRatioF();
     if (!m_pFrame || !m_renderer.Render(*m_pFrame, int(width() * dpr), int(height() * dpr)))
     {
@@ -72,9 +86,25 @@ void CD3DWindow::OnDeviceAttached(IDirect3DDevice8* pDevice)
     m_pDevice = pDevice;
 }
 
+int CD3DWindow::RefreshIntervalMs() const
+{
+    const qreal hz = screen() ? screen()->refreshRate() : 60.0;
+    return std::clamp(int(1000.0 / (hz > 1.0 ? hz : 60.0) + 0.5), 4, 42);
+}
+
 void CD3DWindow::OnPresent(IDirect3DDevice8* pDevice)
 {
-    if (pDevice == m_pDevice) update();
+    if (pDevice != m_pDevice) return;
+    m_bFramePending = true;
+    const std::shared_ptr<const D3DFrame> pNext = pDevice->GetPresentedFrame();
+    if (m_pFrame && pNext && D3DFramesEqual(*m_pFrame, *pNext))
+    {
+        // The screen already shows this picture: wait for the display's next refresh instead.
+        m_paceTimer.start(RefreshIntervalMs());
+        return;
+    }
+    m_paceTimer.start(kPaintTimeoutMs);
+    update();
 }
 
 void CD3DWindow::OnDeviceReleased(IDirect3DDevice8* pDevice)

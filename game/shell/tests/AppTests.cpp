@@ -8,6 +8,7 @@
 #include "game/shell/OrvaneApp.h"
 #include "game/scene/GameDraw.h"
 #include "game/scene/SceneGlobals.h"
+#include "platform/d3d8/D3DWindow.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/mfc/win/QtFramework.h"
 #include "platform/win32/StringTable.h"
@@ -168,6 +169,27 @@ TEST_F(App, IdleLoopRendersWhileActiveAndStopsWhenMinimised)
     const unsigned long inactive = m_app.m_nFramesRendered;
     m_app.OnIdle(0);
     EXPECT_EQ(m_app.m_nFramesRendered, inactive);
+}
+
+// With the board still, every pass still records its frame, but the screen is not redrawn; a camera drag
+// shows again at once.
+TEST_F(App, StillBoardIsRecordedEachPassButNotRedrawn)
+{
+    CMainFrame& f = Start();
+    CIdleLoop loop(m_app);
+    Activate(f);
+    const auto* pWindow = dynamic_cast<const CD3DWindow*>(f.m_wndView.GetWidget());
+    ASSERT_NE(pWindow, nullptr);
+    ASSERT_TRUE(ProcessUntil([&] { return m_app.m_nFramesRendered >= 5 && pWindow->GetFramesShown() >= 1; }));
+    const unsigned long shown = pWindow->GetFramesShown();
+    const unsigned long rendered = m_app.m_nFramesRendered;
+    ASSERT_TRUE(ProcessUntil([&] { return m_app.m_nFramesRendered >= rendered + 10; }));
+    EXPECT_EQ(pWindow->GetFramesShown(), shown);
+
+    f.m_wndView.OnRButtonDown(MK_RBUTTON, POINT{200, 200});
+    f.m_wndView.OnMouseMove(MK_RBUTTON, POINT{240, 210});
+    EXPECT_TRUE(ProcessUntil([&] { return pWindow->GetFramesShown() > shown; }));
+    f.m_wndView.OnRButtonUp(MK_RBUTTON, POINT{240, 210});
 }
 
 TEST_F(App, DemoGamePlaysToItsEndThroughMenuCommands)

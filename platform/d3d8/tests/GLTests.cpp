@@ -7,6 +7,7 @@
 #include "tests/GLDriverPin.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,74 @@ TEST(GLWindow, PresentsToWidgetAndReleasesGLWithDevice)
     EXPECT_EQ(window.GetDevice(), nullptr);
     const QImage after = window.grabFramebuffer();
     ExpectColour(after.pixel(after.width() / 2, after.height() / 2), 0, 0, 0);
+    d3d->Release();
+}
+
+// A still scene costs nothing to show: a frame identical to the one on the screen is not replayed, a
+// changed one is, and damage to the window repaints it from the last frame. Each present is pending until
+// it is shown, or, when nothing changed, until the display refreshes.
+TEST(GLWindow, ReplaysOnlyFramesThatChangeThePicture)
+{
+    CD3DWindow window;
+    window.resize(kSize, kSize);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p = Params();
+    p.BackBufferWidth = p.BackBufferHeight = 0;
+    IDirect3DDevice8* dev = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, &window, 0, &p, &dev), D3D_OK);
+    // A clear and a drawn text-like quad from user memory, recorded afresh each frame as the game does.
+    const auto present = [&](D3DCOLOR clear, float x)
+    {
+        const Vertex quad[4] = {{x, -1, 0, 0, 0, -1, 0, 0},
+                                {x, 1, 0, 0, 0, -1, 0, 1},
+                                {x + 1, -1, 0, 0, 0, -1, 1, 0},
+                                {x + 1, 1, 0, 0, 0, -1, 1, 1}};
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
+        dev->BeginScene();
+        dev->SetVertexShader(kFVF);
+        dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+        dev->EndScene();
+        dev->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    const auto settle = [&]
+    {
+        for (int i = 0; i < 100 && window.IsFramePending(); ++i)
+            QTest::qWait(5);
+        return !window.IsFramePending();
+    };
+    present(0xff102030, 0);
+    ASSERT_TRUE(settle());
+    const unsigned long first = window.GetFramesShown();
+    EXPECT_GE(first, 1u);
+
+    struct Step
+    {
+        D3DCOLOR clear;
+        float x;
+        bool shown;
+    };
+    const Step steps[] = {
+        {0xff102030, 0, false},  // the same picture again
+        {0xff102030, 0, false},  // and again
+        {0xff102031, 0, true},   // another clear colour
+        {0xff102031, 0.5f, true}, // the quad moved
+        {0xff102031, 0.5f, false},
+    };
+    unsigned long shown = first;
+    for (const Step& s : steps)
+    {
+        present(s.clear, s.x);
+        EXPECT_TRUE(window.IsFramePending()) << "a present waits for the screen or the display's refresh";
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(window.GetFramesShown() - shown, s.shown ? 1u : 0u) << std::hex << s.clear << " " << s.x;
+        shown = window.GetFramesShown();
+    }
+    // Damage repaints from the last frame, whatever was presented.
+    window.resize(kSize + 8, kSize);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.GetFramesShown() > shown; }));
+    dev->Release();
     d3d->Release();
 }
 
