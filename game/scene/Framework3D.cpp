@@ -137,6 +137,14 @@ HRESULT C3DFramework::ResetDevice()
     return S_OK;
 }
 
+HRESULT C3DFramework::FollowClientSize()
+{
+    UINT w = m_pendingWidth, h = m_pendingHeight;
+    if (m_pTarget) m_pTarget->GetClientSize(&w, &h);
+    if (!w || !h || (w == m_backBufferDesc.Width && h == m_backBufferDesc.Height)) return S_OK;
+    return ResetDevice();
+}
+
 HRESULT C3DFramework::RenderStep()
 {
     if (!m_pDevice || !m_bRenderReady) return S_OK;
@@ -151,6 +159,12 @@ HRESULT C3DFramework::RenderStep()
         }
         else
             return hr;
+    }
+    // Whatever size messages were missed, a frame is never drawn at a size the window no longer has.
+    if (!m_bInSizeMove)
+    {
+        hr = FollowClientSize();
+        if (FAILED(hr)) return hr;
     }
     // No time moved on (paused, or the clock has not ticked): the scene does not advance.
     const float appTime = AppTimer(APPTIMER_GETAPPTIME);
@@ -177,12 +191,8 @@ LRESULT C3DFramework::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_EXITSIZEMOVE:
         m_bInSizeMove = FALSE;
         AppTimer(APPTIMER_START);
-        if (m_pDevice && m_bRenderReady)
-        {
-            UINT w = m_pendingWidth, h = m_pendingHeight;
-            if (m_pTarget) m_pTarget->GetClientSize(&w, &h);
-            if (w && h && (w != m_backBufferDesc.Width || h != m_backBufferDesc.Height)) ResetDevice();
-        }
+        // Active or not: a window sized while another one was active must not keep the old back buffer.
+        if (m_pDevice) FollowClientSize();
         break;
     case WM_SIZE:
     {
@@ -191,9 +201,7 @@ LRESULT C3DFramework::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         m_pendingHeight = HIWORD(lParam);
         // Outside a size move (a maximise, a restore, or any resize by the window system here, which
         // sends no size-move messages) the new size takes effect at once.
-        if (m_bActive && !m_bInSizeMove && m_pDevice && m_bRenderReady && m_pendingWidth && m_pendingHeight &&
-            (m_pendingWidth != m_backBufferDesc.Width || m_pendingHeight != m_backBufferDesc.Height))
-            ResetDevice();
+        if (m_bActive && !m_bInSizeMove && m_pDevice) FollowClientSize();
         break;
     }
     default:

@@ -94,6 +94,9 @@ public:
 protected:
     // Reset with the device window's current size; the hooks around it.
     HRESULT ResetDevice();
+    // Resets the device when the client size (the device window's, or the last WM_SIZE's headless) differs
+    // from the back buffer's.
+    HRESULT FollowClientSize();
     // Creates the device with the chosen behaviour and runs the creation hooks.
     HRESULT CreateDeviceAndResources();
     void ReportError(const char* what, HRESULT hr);

@@ -227,6 +227,33 @@ TEST_F(ViewWindowTest, PictureShowsStonesAndDiceWhereTheGameHasThem)
     }
 }
 
+// A window resized while another one is active gets a back buffer of its new size at once: the picture is
+// not stretched, and a click where point 9 shows on the screen picks point 9.
+TEST_F(ViewWindowTest, ResizedWhileInactiveFollowsTheWindow)
+{
+    game().SetHumanSide(HUMAN_HOT_SEAT);
+    game().NewGame(VARIANT_LONG);
+    view->RenderIdleFrame();
+    view->OnActivate(FALSE);
+    widget->resize(700, 560);
+    Pump(50);
+    view->OnActivate(TRUE);
+    view->RenderIdleFrame();
+    const qreal dpr = widget->devicePixelRatioF();
+    EXPECT_EQ(int(view->m_backBufferDesc.Width), int(widget->width() * dpr));
+    EXPECT_EQ(int(view->m_backBufferDesc.Height), int(widget->height() * dpr));
+    // Where the point shows on the screen: the back buffer is stretched over the whole widget.
+    const QPoint atBuffer = PointPixel(9);
+    const QPoint onScreen(int(atBuffer.x() * widget->width() * dpr / g_viewport.Width),
+                          int(atBuffer.y() * widget->height() * dpr / g_viewport.Height));
+    Send(QEvent::MouseMove, onScreen, Qt::NoButton);
+    view->RenderIdleFrame();
+    int point = POINT_NONE;
+    float distance = 0;
+    game().PickPoint(&point, &distance, 0);
+    EXPECT_EQ(point, 9);
+}
+
 int main(int argc, char** argv)
 {
     QSurfaceFormat::setDefaultFormat(CD3DWindow::RequiredFormat());
