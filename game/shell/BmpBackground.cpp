@@ -3,12 +3,13 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <algorithm>
 
 CBitmap* g_pBackgroundBitmap = nullptr;
 
 namespace
 {
+constexpr int kMinTile = 64;
+
 // A remainder from 0 to m - 1, also for negative a.
 int PositiveMod(int a, int m)
 {
@@ -30,23 +31,25 @@ void CBmpBackground::SetBitmap(CBitmap* pBitmap)
 int TileBlocks(QPainter& painter, const QPixmap& pixmap, int W, int H, const CRect& rc, int anchorX,
                int anchorY)
 {
-    const int width = rc.Width(), height = rc.Height();
-    int copies = 0;
-    for (int x = 0; x < width;)
+    if (rc.Width() <= 0 || rc.Height() <= 0 || W <= 0 || H <= 0 || pixmap.isNull()) return 0;
+    // The brush repeats the picture from its origin: put the origin where the grid puts picture pixel
+    // (0, 0), so that rc's corner shows (anchorX mod W, anchorY mod H).
+    QPixmap tile = pixmap.width() == W && pixmap.height() == H ? pixmap : pixmap.copy(0, 0, W, H);
+    // A brush steps through a tiny picture pixel by pixel: repeat it into a tile of whole copies at least
+    // kMinTile wide and high first, which tiles the same grid.
+    if (W < kMinTile || H < kMinTile)
     {
-        const int sx = PositiveMod(anchorX + x, W);
-        const int w = std::min(width - x, W - sx);
-        for (int y = 0; y < height;)
-        {
-            const int sy = PositiveMod(anchorY + y, H);
-            const int h = std::min(height - y, H - sy);
-            painter.drawPixmap(rc.left + x, rc.top + y, pixmap, sx, sy, w, h);
-            ++copies;
-            y += h;
-        }
-        x += w;
+        QPixmap wide(W * ((kMinTile + W - 1) / W), H * ((kMinTile + H - 1) / H));
+        QPainter p(&wide);
+        p.fillRect(wide.rect(), QBrush(tile));
+        p.end();
+        tile = wide;
     }
-    return copies;
+    painter.save();
+    painter.setBrushOrigin(rc.left - PositiveMod(anchorX, W), rc.top - PositiveMod(anchorY, H));
+    painter.fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), QBrush(tile));
+    painter.restore();
+    return 1;
 }
 
 BOOL CBmpBackground::DrawTiled(CDC* pDC, CRect rc) const

@@ -85,36 +85,74 @@ TEST(BmpBackground, MemoryContextAnchorsAtItsOwnOrigin)
     EXPECT_EQ(target.pixel(14, 100), qRgb(0, 0, 0)); // nothing outside the rectangle
 }
 
-TEST(BmpBackground, BlockCopiesFollowTheGrid)
+// The grid for every kind of rectangle and anchor, small pictures included (painted tile by tile, a 1 by 1
+// picture took one copy per pixel): each pixel inside shows its anchored picture pixel, nothing outside
+// is touched.
+TEST(BmpBackground, TilesFollowTheGridForAnyPictureSize)
 {
-    const QPixmap pic = Coded(100, 100);
-    QImage target(300, 300, QImage::Format_RGB32);
-    QPainter painter(&target);
     struct Case
     {
+        int W, H;
         CRect rc;
-        int anchorX, anchorY, copies;
+        int anchorX, anchorY;
     } cases[] = {
-        {CRect(0, 0, 0, 50), 0, 0, 0},      // zero width
-        {CRect(0, 0, 50, -5), 0, 0, 0},     // negative height
-        {CRect(0, 0, 20, 20), 10, 10, 1},   // inside one tile: one partial copy
-        {CRect(0, 0, 100, 100), 0, 0, 1},   // exactly one tile
-        {CRect(0, 0, 100, 100), 50, 0, 2},  // one seam across
-        {CRect(0, 0, 250, 250), 30, 30, 9}, // (250/100 + 2) squared at most
-        {CRect(0, 0, 10, 10), -30, -5, 2},  // left of and above the origin: a row seam at y = 5
+        {100, 100, CRect(0, 0, 0, 50), 0, 0},      // zero width: nothing
+        {100, 100, CRect(0, 0, 50, -5), 0, 0},     // negative height: nothing
+        {100, 100, CRect(3, 4, 23, 24), 10, 10},   // inside one tile
+        {100, 100, CRect(0, 0, 100, 100), 0, 0},   // exactly one tile
+        {100, 100, CRect(0, 0, 100, 100), 50, 0},  // one seam across
+        {100, 100, CRect(5, 5, 255, 255), 30, 30}, // many tiles
+        {100, 100, CRect(0, 0, 10, 10), -30, -5},  // left of and above the screen's origin
+        {1, 1, CRect(2, 2, 250, 200), 7, 9},       // the smallest picture
+        {3, 2, CRect(10, 1, 260, 203), -1, -7},
+        {256, 7, CRect(0, 0, 260, 205), 1000, 3},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TileBlocks(painter, pic, 100, 100, c.rc, c.anchorX, c.anchorY), c.copies)
-            << c.rc.right << " " << c.anchorX;
-    painter.end();
+    {
+        const QPixmap pic = Coded(c.W, c.H);
+        QImage target(270, 210, QImage::Format_RGB32);
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        const int fills = TileBlocks(painter, pic, c.W, c.H, c.rc, c.anchorX, c.anchorY);
+        painter.end();
+        const bool empty = c.rc.Width() <= 0 || c.rc.Height() <= 0;
+        EXPECT_EQ(fills, empty ? 0 : 1);
+        int wrong = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+            {
+                const bool inside = !empty && x >= c.rc.left && x < c.rc.right && y >= c.rc.top && y < c.rc.bottom;
+                const QRgb want = inside ? PictureAt(c.anchorX + x - c.rc.left, c.anchorY + y - c.rc.top, c.W, c.H)
+                                         : qRgb(0, 0, 0);
+                if (target.pixel(x, y) != want && wrong++ < 3)
+                    ADD_FAILURE() << c.W << "x" << c.H << " at " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0) << c.W << "x" << c.H << " anchor " << c.anchorX << "," << c.anchorY;
+    }
 
     // A window at screen x = -30 shows picture column 70 at its left edge.
+    const QPixmap pic = Coded(100, 100);
     QImage small(10, 10, QImage::Format_RGB32);
     QPainter p2(&small);
     TileBlocks(p2, pic, 100, 100, CRect(0, 0, 10, 10), -30, -5);
     p2.end();
     EXPECT_EQ(small.pixel(0, 0), PictureAt(70, 95, 100, 100));
     EXPECT_EQ(small.pixel(5, 9), PictureAt(75, 4, 100, 100));
+}
+
+// A painter moved by a window origin (the statistics bar borrowing its parent's background) tiles in its
+// own logical coordinates, as block copies did.
+TEST(BmpBackground, TilesFollowThePaintersOrigin)
+{
+    const QPixmap pic = Coded(50, 40);
+    QImage target(120, 90, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    painter.translate(-17, -9);
+    TileBlocks(painter, pic, 50, 40, CRect(17, 9, 137, 99), 0, 0);
+    painter.end();
+    EXPECT_EQ(target.pixel(0, 0), PictureAt(0, 0, 50, 40));
+    EXPECT_EQ(target.pixel(61, 47), PictureAt(61, 47, 50, 40));
 }
 
 TEST(BmpBackground, WindowContextAnchorsAtTheScreen)
