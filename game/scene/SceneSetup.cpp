@@ -89,9 +89,14 @@ HRESULT C3DView::RenderScene()
     if (g_bShowBackground && g_pBackgroundSurface)
     {
         IDirect3DSurface8* pBackBuffer = nullptr;
-        if (SUCCEEDED(m_pDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &pBackBuffer)))
+        D3DSURFACE_DESC desc{};
+        if (SUCCEEDED(g_pBackgroundSurface->GetDesc(&desc)) &&
+            SUCCEEDED(m_pDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &pBackBuffer)))
         {
-            m_pDevice->CopyRects(g_pBackgroundSurface, nullptr, 0, pBackBuffer, nullptr);
+            // While a resize is under way the picture still has the size it was scaled to: show what fits.
+            const RECT rc = {0, 0, LONG(std::min(desc.Width, m_backBufferDesc.Width)),
+                             LONG(std::min(desc.Height, m_backBufferDesc.Height))};
+            m_pDevice->CopyRects(g_pBackgroundSurface, &rc, 1, pBackBuffer, nullptr);
             pBackBuffer->Release();
         }
     }
@@ -371,10 +376,23 @@ HRESULT C3DView::ScaleBackgroundPicture()
     return hr;
 }
 
+void C3DView::ScaleBackgroundIfShown()
+{
+    if (!g_bShowBackground || !g_pBackgroundImage) return;
+    D3DSURFACE_DESC desc{};
+    if (g_pBackgroundSurface && SUCCEEDED(g_pBackgroundSurface->GetDesc(&desc)) &&
+        desc.Width == m_backBufferDesc.Width && desc.Height == m_backBufferDesc.Height)
+        return;
+    ScaleBackgroundPicture();
+}
+
 void C3DView::OnBackground()
 {
     g_bShowBackground = !g_bShowBackground;
-    if (!g_pBackgroundSurface) OnBackgroundPicture();
+    if (!g_pBackgroundSurface)
+        OnBackgroundPicture();
+    else if (!g_bSizing)
+        ScaleBackgroundIfShown(); // the window may have changed size while the picture was hidden
 }
 
 void C3DView::OnUpdateBackground(CCmdUI* pCmdUI)

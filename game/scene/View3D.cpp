@@ -17,6 +17,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <cfloat>
 
@@ -96,7 +97,7 @@ protected:
         CD3DWindow::resizeEvent(e);
         UINT w = 0, h = 0;
         GetClientSize(&w, &h);
-        m_pView->OnSize(SIZE_RESTORED, int(w), int(h));
+        m_pView->OnResizeStep(int(w), int(h));
     }
     void focusInEvent(QFocusEvent* e) override
     {
@@ -150,6 +151,7 @@ C3DView::~C3DView()
 {
     ReleaseDevice();
     m_waitCursors.clear();
+    m_pResizeSettle.reset();
     m_pTimers.reset();
     // The widget may already be gone with a parent window destroyed first.
     delete m_pWidget.data();
@@ -381,7 +383,27 @@ void C3DView::OnSize(UINT nType, int cx, int cy)
     }
     HandleMessage(WM_EXITSIZEMOVE, 0, 0);
     HandleMessage(WM_SIZE, nType, MAKELPARAM(cx, cy));
-    if (!(nType == SIZE_RESTORED && g_bSizing)) ScaleBackgroundPicture();
+    if (!(nType == SIZE_RESTORED && g_bSizing)) ScaleBackgroundIfShown();
+}
+
+void C3DView::OnResizeStep(int cx, int cy)
+{
+    if (!m_pResizeSettle)
+    {
+        m_pResizeSettle = std::make_unique<QTimer>();
+        m_pResizeSettle->setSingleShot(true);
+        QObject::connect(m_pResizeSettle.get(), &QTimer::timeout, [this] { OnResizeEnded(); });
+    }
+    g_bSizing = TRUE;
+    OnSize(SIZE_RESTORED, cx, cy);
+    m_pResizeSettle->start(kResizeSettleMs);
+}
+
+void C3DView::OnResizeEnded()
+{
+    g_bSizing = FALSE;
+    HandleMessage(WM_EXITSIZEMOVE, 0, 0);
+    ScaleBackgroundIfShown();
 }
 
 BOOL C3DView::OnEraseBkgnd()

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class QTimer;
 class QWidget;
 class CWaitCursor;
 class CViewWidget;
@@ -98,6 +99,12 @@ public:
     void OnChar(UINT nChar);
     void OnSizing();
     void OnSize(UINT nType, int cx, int cy);
+    // A resize of the view's window. Qt reports no start or end of the user's resize, so one counts as
+    // under way (g_bSizing) from its first step until the size has held still for kResizeSettleMs: the
+    // device follows every step, the background picture is rescaled once, when the resize ends.
+    void OnResizeStep(int cx, int cy);
+    void OnResizeEnded();
+    static constexpr int kResizeSettleMs = 200;
     BOOL OnEraseBkgnd();
     void OnActivate(BOOL bActive);
     void OnLButtonDown(UINT nFlags, POINT point);
@@ -165,6 +172,9 @@ public:
     void LoadStoneModel(std::string strName);
     HRESULT LoadBackgroundPicture();
     HRESULT ScaleBackgroundPicture();
+    // Scales the picture when it is shown and its scaled copy does not match the back buffer (a hidden
+    // picture costs nothing while the window is resized; it is scaled when it is shown again).
+    void ScaleBackgroundIfShown();
     void ReleaseBackgroundSurfaces();
 
     // --- Framework hooks ---
@@ -225,6 +235,7 @@ public:
 private:
     QPointer<CViewWidget> m_pWidget; // owned; deleted with the view unless its parent went first
     std::unique_ptr<CWidgetTimerHost> m_pTimers;
+    std::unique_ptr<QTimer> m_pResizeSettle;
     std::vector<std::unique_ptr<CWaitCursor>> m_waitCursors;
 };
 

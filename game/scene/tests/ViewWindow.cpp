@@ -254,6 +254,53 @@ TEST_F(ViewWindowTest, ResizedWhileInactiveFollowsTheWindow)
     EXPECT_EQ(point, 9);
 }
 
+// Rescaling the background picture is slow at large sizes: it happens once when a resize ends, not on its
+// every step, and not at all while the picture is hidden; shown again, it is scaled to the new size.
+TEST_F(ViewWindowTest, BackgroundIsRescaledOnceWhenResizingEnds)
+{
+    ASSERT_NE(g_pBackgroundImage, nullptr) << "the default picture is loaded";
+    const auto settle = []
+    {
+        QElapsedTimer t;
+        t.start();
+        while (g_bSizing && t.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !g_bSizing;
+    };
+    const auto scaledSize = []
+    {
+        D3DSURFACE_DESC d{};
+        if (g_pBackgroundSurface) g_pBackgroundSurface->GetDesc(&d);
+        return QSize(int(d.Width), int(d.Height));
+    };
+    const auto bufferSize = [&] { return QSize(int(view->m_backBufferDesc.Width), int(view->m_backBufferDesc.Height)); };
+    g_bShowBackground = 1;
+    ASSERT_TRUE(settle());
+    view->ScaleBackgroundIfShown();
+    IDirect3DSurface8* const before = g_pBackgroundSurface;
+    for (int step = 1; step <= 5; ++step)
+    {
+        widget->resize(1024 - 20 * step, 768 - 10 * step);
+        QApplication::processEvents();
+        EXPECT_EQ(g_pBackgroundSurface, before) << "rescaled during the resize, step " << step;
+        EXPECT_EQ(bufferSize(), widget->size() * widget->devicePixelRatioF()) << "the device follows at once";
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_NE(g_pBackgroundSurface, before);
+    EXPECT_EQ(scaledSize(), bufferSize());
+
+    // Hidden: resizing leaves the picture alone; showing it scales it to the window as it is now.
+    view->OnBackground();
+    ASSERT_FALSE(g_bShowBackground);
+    IDirect3DSurface8* const hidden = g_pBackgroundSurface;
+    widget->resize(900, 640);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(g_pBackgroundSurface, hidden);
+    view->OnBackground();
+    ASSERT_TRUE(g_bShowBackground);
+    EXPECT_EQ(scaledSize(), bufferSize());
+}
+
 int main(int argc, char** argv)
 {
     QSurfaceFormat::setDefaultFormat(CD3DWindow::RequiredFormat());
