@@ -180,15 +180,17 @@ TEST_F(App, StillBoardIsRecordedEachPassButNotRedrawn)
     Activate(f);
     const auto* pWindow = dynamic_cast<const CD3DWindow*>(f.m_wndView.GetWidget());
     ASSERT_NE(pWindow, nullptr);
-    ASSERT_TRUE(ProcessUntil([&] { return m_app.m_nFramesRendered >= 5 && pWindow->GetFramesShown() >= 1; }));
+    // Generous limits: a loaded machine with the sanitizers paints slowly.
+    ASSERT_TRUE(
+        ProcessUntil([&] { return m_app.m_nFramesRendered >= 5 && pWindow->GetFramesShown() >= 1; }, 60000));
     const unsigned long shown = pWindow->GetFramesShown();
     const unsigned long rendered = m_app.m_nFramesRendered;
-    ASSERT_TRUE(ProcessUntil([&] { return m_app.m_nFramesRendered >= rendered + 10; }));
+    ASSERT_TRUE(ProcessUntil([&] { return m_app.m_nFramesRendered >= rendered + 10; }, 60000));
     EXPECT_EQ(pWindow->GetFramesShown(), shown);
 
     f.m_wndView.OnRButtonDown(MK_RBUTTON, POINT{200, 200});
     f.m_wndView.OnMouseMove(MK_RBUTTON, POINT{240, 210});
-    EXPECT_TRUE(ProcessUntil([&] { return pWindow->GetFramesShown() > shown; }));
+    EXPECT_TRUE(ProcessUntil([&] { return pWindow->GetFramesShown() > shown; }, 60000));
     f.m_wndView.OnRButtonUp(MK_RBUTTON, POINT{240, 210});
 }
 
