@@ -3,15 +3,22 @@
 // software renderer when LIBGL_ALWAYS_SOFTWARE=1) and read back; the recording of a frame alone (drawing
 // calls, the stones' ray tests); and one board pick. Run it where the game's Art folder is, or with
 // ORVANE_GAME_DIR naming that folder.
+//
+// On the screen: the board in the view's own window at 1024 by 768 while the camera turns, against the
+// ceiling of that window in the same run, a frame that only clears and presents. The board's rate is
+// reported as a fraction of the ceiling.
 #include "game/res/Strings.h"
 #include "game/scene/GameDraw.h"
 #include "game/scene/SceneGlobals.h"
 #include "game/scene/View3D.h"
 #include "platform/d3d8/D3DFrame.h"
 #include "platform/d3d8/D3DOffscreen.h"
+#include "platform/d3d8/D3DWindow.h"
+#include "game/scene/OrbitCamera.h"
 #include "platform/win32/StringTable.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +94,98 @@ void BM_PickPoint(benchmark::State& state)
     }
 }
 
+// Frames per second of a window that shows every frame at once.
+template <class Draw> double WindowFramesPerSecond(CD3DWindow& window, double seconds, Draw draw)
+{
+    QElapsedTimer t;
+    t.start();
+    long frames = 0;
+    while (t.nsecsElapsed() < seconds * 1e9)
+    {
+        draw(frames);
+        window.RenderNow();
+        QApplication::processEvents();
+        ++frames;
+    }
+    return frames / (t.nsecsElapsed() / 1e9);
+}
+
+// The ceiling: a frame that only clears (a new colour each time, so that every frame is shown).
+double CeilingFramesPerSecond(CD3DWindow& window, IDirect3DDevice8& dev, double seconds)
+{
+    return WindowFramesPerSecond(window, seconds,
+                                 [&](long n)
+                                 {
+                                     dev.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
+                                               D3DCOLOR_XRGB(100, 100, n & 255), 1.0f, 0);
+                                     dev.Present(nullptr, nullptr, nullptr, nullptr);
+                                 });
+}
+
+// The board with the camera turning a little each frame, as in a drag.
+double BoardFramesPerSecond(C3DView& view, double seconds)
+{
+    return WindowFramesPerSecond(*static_cast<CD3DWindow*>(view.GetWidget()), seconds,
+                                 [&](long)
+                                 {
+                                     g_camera.Rotate(0.001f, 0.0f);
+                                     g_camera.Orbit();
+                                     view.SetupProjection();
+                                     view.RenderStep();
+                                 });
+}
+
+void BM_WindowBoardAgainstCeiling(benchmark::State& state)
+{
+    // The ceiling: a window of the same kind and size whose device only clears and presents.
+    CD3DWindow ceilingWindow;
+    ceilingWindow.resize(int(W), int(H));
+    ceilingWindow.show();
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.Windowed = TRUE;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    IDirect3DDevice8* dev = nullptr;
+    if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, &ceilingWindow, 0, &pp, &dev) != D3D_OK)
+    {
+        state.SkipWithError("no device on the window");
+        return;
+    }
+    auto view = std::make_unique<C3DView>();
+    if (!view->Create(nullptr))
+    {
+        state.SkipWithError("no view window");
+        return;
+    }
+    auto* pWindow = static_cast<CD3DWindow*>(view->GetWidget());
+    pWindow->resize(int(W), int(H));
+    pWindow->show();
+    view->OnActivate(TRUE);
+    view->m_game.SetHumanSide(HUMAN_HOT_SEAT);
+    view->m_game.NewGame(VARIANT_LONG);
+    view->m_game.OnRollDice();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    BoardFramesPerSecond(*view, 0.5); // uploads and first frames
+    double ceiling = 0, board = 0;
+    for (auto _ : state)
+    {
+        ceiling = CeilingFramesPerSecond(ceilingWindow, *dev, 3.0);
+        board = BoardFramesPerSecond(*view, 3.0);
+        state.SetIterationTime(1.0 / board);
+    }
+    state.counters["ceiling fps"] = ceiling;
+    state.counters["board fps"] = board;
+    state.counters["fraction"] = board / ceiling;
+    state.counters["width"] = pWindow->width();
+    view.reset();
+    dev->Release();
+    d3d->Release();
+}
+
+BENCHMARK(BM_WindowBoardAgainstCeiling)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScene3D)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_FullScene2D)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_RecordFrame3D)->Unit(benchmark::kMicrosecond);
@@ -95,7 +194,8 @@ BENCHMARK(BM_PickPoint)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QSurfaceFormat::setDefaultFormat(CD3DWindow::RequiredFormat());
+    QApplication app(argc, argv);
     if (const char* dir = std::getenv("ORVANE_GAME_DIR"))
         if (chdir(dir) != 0) return 2;
     RegisterStringTables();
