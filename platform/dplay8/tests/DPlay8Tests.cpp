@@ -1,0 +1,595 @@
+// The session service on the loopback network: host search by name and by the blank-name address, player
+// ids and contexts, order per priority, sends that neither block nor call a handler, the destroy reason and
+// the one terminate of a session, Close against a running handler, IPX refused, and peers that break the
+// framing.
+#include "platform/dplay8/dplay8.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+const GUID APP = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+const GUID OTHER_APP = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 9}};
+
+bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds limit = 10000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!cond())
+    {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+IDirectPlay8Address* NewAddress(const GUID* pSP)
+{
+    void* pv = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_DirectPlay8Address, nullptr, CLSCTX_ALL, IID_IDirectPlay8Address, &pv), S_OK);
+    auto* p = static_cast<IDirectPlay8Address*>(pv);
+    if (pSP) p->SetSP(pSP);
+    return p;
+}
+
+struct Message
+{
+    DWORD id;
+    DPNID player;
+    void* context;
+    std::string data;
+};
+
+// A message handler that records what it is given, on which thread, and whether calls overlapped or nested.
+// A hook may run inside a call.
+class CRecorder
+{
+public:
+    static HRESULT Handler(void* pv, DWORD id, void* pMsg) { return static_cast<CRecorder*>(pv)->On(id, pMsg); }
+
+    HRESULT On(DWORD id, void* pMsg)
+    {
+        if (++m_nInside > 1) m_bOverlap = true;
+        Message m{id, 0, nullptr, {}};
+        switch (id)
+        {
+        case DPN_MSGID_CREATE_PLAYER:
+        {
+            auto* p = static_cast<DPNMSG_CREATE_PLAYER*>(pMsg);
+            m.player = p->dpnidPlayer;
+            m.context = p->pvPlayerContext;
+            if (!p->pvPlayerContext) p->pvPlayerContext = reinterpret_cast<void*>(0x5000 + p->dpnidPlayer % 16);
+            break;
+        }
+        case DPN_MSGID_DESTROY_PLAYER:
+        {
+            auto* p = static_cast<DPNMSG_DESTROY_PLAYER*>(pMsg);
+            m.player = p->dpnidPlayer;
+            m.context = p->pvPlayerContext;
+            break;
+        }
+        case DPN_MSGID_RECEIVE:
+        {
+            auto* p = static_cast<DPNMSG_RECEIVE*>(pMsg);
+            m.player = p->dpnidSender;
+            m.context = p->pvPlayerContext;
+            m.data.assign(reinterpret_cast<const char*>(p->pReceiveData), p->dwReceiveDataSize);
+            break;
+        }
+        case DPN_MSGID_TERMINATE_SESSION:
+        {
+            auto* p = static_cast<DPNMSG_TERMINATE_SESSION*>(pMsg);
+            if (p->pvTerminateData)
+                m.data.assign(static_cast<const char*>(p->pvTerminateData), p->dwTerminateDataSize);
+            break;
+        }
+        case DPN_MSGID_ENUM_HOSTS_RESPONSE:
+        {
+            auto* p = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(pMsg);
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_pHostAddress)
+            {
+                p->pAddressSender->QueryInterface(IID_IDirectPlay8Address, reinterpret_cast<void**>(&m_pHostAddress));
+                m_host = *p->pApplicationDescription;
+                m_hostName = p->pApplicationDescription->pwszSessionName ? p->pApplicationDescription->pwszSessionName : L"";
+                m_host.pwszSessionName = nullptr;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_threads.push_back(std::this_thread::get_id());
+            m_messages.push_back(m);
+        }
+        if (hook) hook(m);
+        --m_nInside;
+        return S_OK;
+    }
+
+    std::vector<Message> Messages(DWORD id)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<Message> out;
+        for (const Message& m : m_messages)
+            if (m.id == id) out.push_back(m);
+        return out;
+    }
+    std::size_t Count(DWORD id) { return Messages(id).size(); }
+    bool OneThread()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (auto t : m_threads)
+            if (t != m_threads.front()) return false;
+        return true;
+    }
+    bool HandlerRanOn(std::thread::id id)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return std::find(m_threads.begin(), m_threads.end(), id) != m_threads.end();
+    }
+    ~CRecorder()
+    {
+        if (m_pHostAddress) m_pHostAddress->Release();
+    }
+
+    std::function<void(const Message&)> hook;
+    std::atomic<int> m_nInside{0};
+    std::atomic<bool> m_bOverlap{false};
+    std::mutex m_lock;
+    std::vector<Message> m_messages;
+    std::vector<std::thread::id> m_threads;
+    IDirectPlay8Address* m_pHostAddress = nullptr;
+    DPN_APPLICATION_DESC m_host{};
+    std::wstring m_hostName;
+};
+
+class CTestServer
+{
+public:
+    HRESULT Host(const GUID* pSP = &CLSID_DP8SP_TCPIP, const wchar_t* pwszName = L"Table")
+    {
+        void* pv = nullptr;
+        CoCreateInstance(CLSID_DirectPlay8Server, nullptr, CLSCTX_ALL, IID_IDirectPlay8Server, &pv);
+        p = static_cast<IDirectPlay8Server*>(pv);
+        p->Initialize(&rec, CRecorder::Handler, 0);
+        IDirectPlay8Address* pDevice = NewAddress(pSP);
+        DPN_APPLICATION_DESC desc{};
+        desc.dwSize = sizeof desc;
+        desc.dwFlags = DPNSESSION_CLIENT_SERVER;
+        desc.guidApplication = APP;
+        desc.pwszSessionName = const_cast<wchar_t*>(pwszName);
+        const HRESULT hr = p->Host(&desc, &pDevice, 1, nullptr, nullptr, reinterpret_cast<void*>(0xFFFFFFFF), 0);
+        pDevice->Release();
+        return hr;
+    }
+    WORD Port() { return DPlay8GetHostPort(p); }
+    HRESULT Send(DPNID to, const std::string& data, DWORD flags = DPNSEND_GUARANTEED)
+    {
+        DPN_BUFFER_DESC b{static_cast<DWORD>(data.size()), reinterpret_cast<BYTE*>(const_cast<char*>(data.data()))};
+        DPNHANDLE h;
+        return p->SendTo(to, &b, 1, 0, nullptr, &h, flags);
+    }
+    // The id of the first client that came in.
+    DPNID Client()
+    {
+        for (const Message& m : rec.Messages(DPN_MSGID_CREATE_PLAYER))
+            if (m.context != reinterpret_cast<void*>(0xFFFFFFFF)) return m.player;
+        return 0;
+    }
+    void Close()
+    {
+        if (!p) return;
+        p->Close(0);
+        p->Release();
+        p = nullptr;
+    }
+    ~CTestServer() { Close(); }
+
+    IDirectPlay8Server* p = nullptr;
+    CRecorder rec;
+};
+
+class CTestClient
+{
+public:
+    CTestClient()
+    {
+        void* pv = nullptr;
+        CoCreateInstance(CLSID_DirectPlay8Client, nullptr, CLSCTX_ALL, IID_IDirectPlay8Client, &pv);
+        p = static_cast<IDirectPlay8Client*>(pv);
+        p->Initialize(&rec, CRecorder::Handler, 0);
+    }
+    // Starts a search: a host name, or none for the blank-name address.
+    HRESULT Search(const wchar_t* pwszHost, const GUID& app = APP, const GUID* pSP = &CLSID_DP8SP_TCPIP)
+    {
+        IDirectPlay8Address* pHost = NewAddress(pSP);
+        IDirectPlay8Address* pDevice = NewAddress(pSP);
+        if (pwszHost)
+            pHost->AddComponent(DPNA_KEY_HOSTNAME, pwszHost, static_cast<DWORD>((std::wcslen(pwszHost) + 1) * sizeof(wchar_t)),
+                                DPNA_DATATYPE_STRING);
+        DPN_APPLICATION_DESC desc{};
+        desc.dwSize = sizeof desc;
+        desc.guidApplication = app;
+        const HRESULT hr = p->EnumHosts(&desc, pHost, pDevice, nullptr, 0, INFINITE, 100, INFINITE, nullptr, &hEnum, 0);
+        pHost->Release();
+        pDevice->Release();
+        return hr;
+    }
+    bool Found() { return rec.Count(DPN_MSGID_ENUM_HOSTS_RESPONSE) > 0; }
+    HRESULT Connect(const GUID* pInstance = nullptr)
+    {
+        DPN_APPLICATION_DESC desc = rec.m_host;
+        if (pInstance) desc.guidInstance = *pInstance;
+        return p->Connect(&desc, rec.m_pHostAddress, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                          DPNCONNECT_SYNC);
+    }
+    // Searches the loopback address and joins the host found.
+    HRESULT Join()
+    {
+        if (FAILED(Search(L"127.0.0.1")) || !WaitFor([&] { return Found(); })) return E_FAIL;
+        return Connect();
+    }
+    HRESULT Send(const std::string& data, DWORD flags = DPNSEND_GUARANTEED)
+    {
+        DPN_BUFFER_DESC b{static_cast<DWORD>(data.size()), reinterpret_cast<BYTE*>(const_cast<char*>(data.data()))};
+        DPNHANDLE h;
+        return p->Send(&b, 1, 0, nullptr, &h, flags);
+    }
+    void Close()
+    {
+        if (!p) return;
+        p->Close(0);
+        p->Release();
+        p = nullptr;
+    }
+    ~CTestClient() { Close(); }
+
+    IDirectPlay8Client* p = nullptr;
+    DPNHANDLE hEnum = 0;
+    CRecorder rec;
+};
+
+class DPlay8Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DPlay8SetPort(0);
+        ASSERT_EQ(server.Host(), S_OK);
+        ASSERT_NE(server.Port(), 0);
+        DPlay8SetPort(server.Port());
+    }
+    void TearDown() override
+    {
+        server.Close();
+        DPlay8SetPort(2302);
+        DPlay8SetBroadcastAddress(nullptr);
+    }
+    CTestServer server;
+};
+
+// A TCP socket on the host's port that speaks the session's framing by hand.
+class CRawSocket
+{
+public:
+    explicit CRawSocket(WORD port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bConnected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~CRawSocket() { ::close(fd); }
+    void Write(const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    static std::string Frame(BYTE kind, const std::string& payload, DWORD len = 0)
+    {
+        if (!len) len = static_cast<DWORD>(payload.size() + 1);
+        std::string f;
+        for (int i = 0; i < 4; ++i)
+            f += static_cast<char>(len >> (8 * i));
+        f += static_cast<char>(kind);
+        return f + payload;
+    }
+    // Reads until the host closes the socket; what it sent before.
+    std::string ReadToClose()
+    {
+        std::string in;
+        char buf[4096];
+        for (;;)
+        {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10000) != 1) return in + "<timeout>";
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return in;
+            in.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    int fd = -1;
+    bool bConnected = false;
+};
+
+std::string Connect(const GUID& app, const GUID& instance)
+{
+    std::string hello(reinterpret_cast<const char*>(&app), sizeof app);
+    hello.append(reinterpret_cast<const char*>(&instance), sizeof instance);
+    return CRawSocket::Frame(1, hello + "name");
+}
+} // namespace
+
+TEST_F(DPlay8Test, HostsAreFoundByNameAndByTheBlankAddressAndPlayersCarryTheirContexts)
+{
+    // The host's own player comes first with the context it hosted with.
+    ASSERT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_CREATE_PLAYER) == 1; }));
+    EXPECT_EQ(server.rec.Messages(DPN_MSGID_CREATE_PLAYER)[0].context, reinterpret_cast<void*>(0xFFFFFFFF));
+
+    // A search for another application hears nothing while the same host answers its own.
+    CTestClient stranger;
+    ASSERT_EQ(stranger.Search(L"localhost", OTHER_APP), DPNSUCCESS_PENDING);
+    CTestClient byName;
+    ASSERT_EQ(byName.Search(L"localhost"), DPNSUCCESS_PENDING) << "the name is resolved off this thread";
+    ASSERT_TRUE(WaitFor([&] { return byName.Found(); }));
+    EXPECT_EQ(byName.rec.m_hostName, L"Table");
+    EXPECT_EQ(byName.rec.m_host.guidApplication, APP);
+    DPlay8SetBroadcastAddress("127.0.0.1");
+    CTestClient blank;
+    ASSERT_EQ(blank.Search(nullptr), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return blank.Found(); }));
+    EXPECT_EQ(blank.rec.m_host.guidInstance, byName.rec.m_host.guidInstance);
+    EXPECT_FALSE(stranger.Found());
+    EXPECT_EQ(byName.p->CancelAsyncOperation(byName.hEnum, 0), S_OK);
+
+    // The session: the client's player gets the context the handler gave it back with every message.
+    ASSERT_EQ(byName.Connect(), S_OK);
+    ASSERT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_CREATE_PLAYER) == 2; }));
+    const DPNID id = server.Client();
+    EXPECT_NE(id, 0u);
+    ASSERT_EQ(byName.Send("ping"), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_RECEIVE) == 1; }));
+    const Message got = server.rec.Messages(DPN_MSGID_RECEIVE)[0];
+    EXPECT_EQ(got.data, "ping");
+    EXPECT_EQ(got.player, id);
+    EXPECT_EQ(got.context, reinterpret_cast<void*>(0x5000 + id % 16));
+    ASSERT_EQ(server.Send(id, "to one"), DPNSUCCESS_PENDING);
+    ASSERT_EQ(server.Send(DPNID_ALL_PLAYERS_GROUP, "to all"), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return byName.rec.Count(DPN_MSGID_RECEIVE) == 2; }));
+    EXPECT_EQ(byName.rec.Messages(DPN_MSGID_RECEIVE)[1].data, "to all");
+    EXPECT_EQ(server.Send(id + 7, "nobody"), DPNERR_INVALIDPLAYER);
+
+    // A connect to a session that is not this host's instance is refused.
+    CTestClient late;
+    ASSERT_EQ(late.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return late.Found(); }));
+    const GUID wrong = OTHER_APP;
+    EXPECT_EQ(late.Connect(&wrong), DPNERR_HOSTREJECTEDCONNECTION);
+    EXPECT_EQ(late.Send("x"), DPNERR_NOCONNECTION);
+}
+
+TEST_F(DPlay8Test, OrderPerPrioritySendsThatNeverBlockAndHandlersThatNeverNest)
+{
+    // The host's handler answers every message from inside itself and holds the first one until the
+    // client has queued megabytes; the client's sends must all return meanwhile.
+    std::mutex m;
+    std::condition_variable cv;
+    bool bRelease = false;
+    server.rec.hook = [&](const Message& msg)
+    {
+        if (msg.id != DPN_MSGID_RECEIVE) return;
+        if (msg.data.substr(0, 5) == "first")
+        {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return bRelease; });
+        }
+        server.Send(msg.player, "echo");
+    };
+    CTestClient client;
+    ASSERT_EQ(client.Join(), S_OK);
+    ASSERT_EQ(client.Send("first"), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return server.rec.m_nInside.load() == 1; }));
+
+    const int N = 3000;
+    const DWORD prio[3] = {DPNSEND_PRIORITY_HIGH, 0, DPNSEND_PRIORITY_LOW};
+    std::atomic<bool> bSent{false};
+    std::thread::id sender;
+    std::thread t([&] {
+        sender = std::this_thread::get_id();
+        for (int i = 0; i < N; ++i)
+        {
+            std::string data(2000, 'p');
+            std::memcpy(data.data(), &i, sizeof i);
+            client.Send(data, DPNSEND_GUARANTEED | prio[i % 3]);
+        }
+        bSent = true;
+    });
+    const bool bReturned = WaitFor([&] { return bSent.load(); }, 60000ms);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        bRelease = true;
+    }
+    cv.notify_all();
+    t.join();
+    EXPECT_TRUE(bReturned) << "sends waited for a peer that does not read";
+
+    ASSERT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_RECEIVE) == N + 1u; }, 60000ms));
+    int last[3] = {-1, -1, -1};
+    for (const Message& msg : server.rec.Messages(DPN_MSGID_RECEIVE))
+    {
+        if (msg.data == "first") continue;
+        int i;
+        std::memcpy(&i, msg.data.data(), sizeof i);
+        EXPECT_GT(i, last[i % 3]) << "priority " << i % 3;
+        last[i % 3] = i;
+    }
+    ASSERT_TRUE(WaitFor([&] { return client.rec.Count(DPN_MSGID_RECEIVE) == N + 1u; }, 60000ms));
+    EXPECT_FALSE(server.rec.m_bOverlap.load()) << "a send from a handler called a handler";
+    EXPECT_FALSE(client.rec.m_bOverlap.load());
+    EXPECT_TRUE(server.rec.OneThread());
+    EXPECT_TRUE(client.rec.OneThread());
+    EXPECT_FALSE(client.rec.HandlerRanOn(sender));
+    EXPECT_FALSE(server.rec.HandlerRanOn(sender));
+}
+
+TEST_F(DPlay8Test, ADestroyedClientGetsTheReasonInItsOneTerminate)
+{
+    CTestClient client;
+    ASSERT_EQ(client.Join(), S_OK);
+    ASSERT_TRUE(WaitFor([&] { return server.Client() != 0; }));
+    const DPNID id = server.Client();
+    const BYTE reason[4] = {2, 0, 0, 0};
+    EXPECT_EQ(server.p->DestroyClient(id, reason, sizeof reason, 0), S_OK);
+    EXPECT_EQ(server.p->DestroyClient(id, reason, sizeof reason, 0), DPNERR_INVALIDPLAYER) << "only once";
+    ASSERT_TRUE(WaitFor([&] { return client.rec.Count(DPN_MSGID_TERMINATE_SESSION) == 1; }));
+    EXPECT_EQ(client.rec.Messages(DPN_MSGID_TERMINATE_SESSION)[0].data, std::string("\2\0\0\0", 4));
+    ASSERT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_DESTROY_PLAYER) == 1; }));
+    const Message gone = server.rec.Messages(DPN_MSGID_DESTROY_PLAYER)[0];
+    EXPECT_EQ(gone.player, id);
+    EXPECT_EQ(gone.context, reinterpret_cast<void*>(0x5000 + id % 16));
+    EXPECT_EQ(client.Send("after"), DPNERR_NOCONNECTION);
+    std::this_thread::sleep_for(300ms); // the closed link must not end the session a second time
+    EXPECT_EQ(client.rec.Count(DPN_MSGID_TERMINATE_SESSION), 1u);
+    EXPECT_EQ(server.rec.Count(DPN_MSGID_DESTROY_PLAYER), 1u);
+
+    // The host quits: the session ends without data, once.
+    CTestClient second;
+    ASSERT_EQ(second.Join(), S_OK);
+    server.Close();
+    ASSERT_TRUE(WaitFor([&] { return second.rec.Count(DPN_MSGID_TERMINATE_SESSION) == 1; }));
+    EXPECT_EQ(second.rec.Messages(DPN_MSGID_TERMINATE_SESSION)[0].data, "");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(second.rec.Count(DPN_MSGID_TERMINATE_SESSION), 1u);
+}
+
+TEST_F(DPlay8Test, CloseWaitsForARunningHandlerAndNoneStartsAfterIt)
+{
+    CTestClient client;
+    std::atomic<bool> bInside{false};
+    std::atomic<int> nCalls{0};
+    std::atomic<HRESULT> hrInner{S_OK};
+    client.rec.hook = [&](const Message& msg)
+    {
+        if (msg.id != DPN_MSGID_RECEIVE) return;
+        ++nCalls;
+        if (msg.data != "slow") return;
+        bInside = true;
+        hrInner = client.p->Close(0); // refused from inside: it would wait for itself
+        std::this_thread::sleep_for(300ms);
+        bInside = false;
+    };
+    ASSERT_EQ(client.Join(), S_OK);
+    ASSERT_TRUE(WaitFor([&] { return server.Client() != 0; }));
+    const DPNID id = server.Client();
+    server.Send(id, "slow");
+    for (int i = 0; i < 50; ++i)
+        server.Send(id, "more");
+    ASSERT_TRUE(WaitFor([&] { return bInside.load(); }));
+    client.p->Close(0);
+    EXPECT_FALSE(bInside.load()) << "Close returned while the handler ran";
+    EXPECT_EQ(hrInner.load(), DPNERR_INVALIDPARAM);
+    const int calls = nCalls.load();
+    for (int i = 0; i < 50; ++i)
+        server.Send(id, "late");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(nCalls.load(), calls) << "a handler call started after Close";
+}
+
+TEST(DPlay8, IpxIsRefusedAndNeverCarriedOverTcp)
+{
+    DPlay8SetPort(0);
+    CTestServer server;
+    EXPECT_EQ(server.Host(&CLSID_DP8SP_IPX), DPNERR_UNSUPPORTED);
+    EXPECT_EQ(server.Port(), 0);
+    CTestServer none;
+    EXPECT_EQ(none.Host(nullptr), DPNERR_INVALIDDEVICEADDRESS);
+    CTestClient client;
+    EXPECT_EQ(client.Search(nullptr, APP, &CLSID_DP8SP_IPX), DPNERR_UNSUPPORTED);
+    EXPECT_EQ(client.Search(L"127.0.0.1", APP, &CLSID_DP8SP_IPX), DPNERR_UNSUPPORTED);
+    DPlay8SetPort(2302);
+}
+
+TEST_F(DPlay8Test, PeersThatBreakTheFramingAreDroppedAndTheHostGoesOn)
+{
+    // The instance the host answers with, for hand-made connects.
+    CTestClient finder;
+    ASSERT_EQ(finder.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return finder.Found(); }));
+    const GUID instance = finder.rec.m_host.guidInstance;
+    const std::string hello = Connect(APP, instance);
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool bAdmitted;   // the player came in before it broke the framing
+        bool bHostCloses; // else the peer goes first
+    } cases[] = {
+        {"data before connect", CRawSocket::Frame(4, "hello"), false, true},
+        {"connect of another application", Connect(OTHER_APP, instance), false, true},
+        {"connect too short", CRawSocket::Frame(1, "short"), false, true},
+        {"empty frame", std::string("\0\0\0\0", 4), false, true},
+        {"frame longer than any unit", CRawSocket::Frame(1, "", 0xFFFFFFF0u), false, true},
+        {"oversized frame after the connect", hello + CRawSocket::Frame(4, "", 0x7FFFFFFFu), true, true},
+        {"a frame cut off by the close", hello + CRawSocket::Frame(4, "abc", 100), true, false},
+        {"unknown kind after the connect", hello + CRawSocket::Frame(9, "zz") + CRawSocket::Frame(4, "ok"), true, false},
+    };
+    std::size_t nCreated = server.rec.Count(DPN_MSGID_CREATE_PLAYER);
+    std::size_t nDestroyed = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            CRawSocket raw(server.Port());
+            ASSERT_TRUE(raw.bConnected);
+            raw.Write(c.bytes);
+            if (c.bAdmitted)
+            {
+                ASSERT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_CREATE_PLAYER) == nCreated + 1; }));
+            }
+            if (std::string(c.name).rfind("unknown", 0) == 0)
+            {
+                // A kind the session does not use is skipped, and the data behind it arrives.
+                ASSERT_TRUE(WaitFor([&] { return !server.rec.Messages(DPN_MSGID_RECEIVE).empty(); }));
+                EXPECT_EQ(server.rec.Messages(DPN_MSGID_RECEIVE).back().data, "ok");
+            }
+            if (c.bHostCloses)
+            {
+                const std::string answer = raw.ReadToClose();
+                EXPECT_EQ(answer.find("<timeout>"), std::string::npos) << "the host kept the link";
+            }
+        }
+        if (c.bAdmitted)
+        {
+            ++nCreated;
+            ++nDestroyed;
+        }
+        ASSERT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_DESTROY_PLAYER) == nDestroyed; }));
+        EXPECT_EQ(server.rec.Count(DPN_MSGID_CREATE_PLAYER), nCreated) << "no player for a broken connect";
+    }
+    // An honest client still comes in and is heard.
+    CTestClient honest;
+    ASSERT_EQ(honest.Join(), S_OK);
+    honest.Send("still here");
+    EXPECT_TRUE(WaitFor([&] { return !server.rec.Messages(DPN_MSGID_RECEIVE).empty() &&
+                                     server.rec.Messages(DPN_MSGID_RECEIVE).back().data == "still here"; }));
+}
