@@ -50,7 +50,8 @@ const char* CheckGameStateRanges(const CGameStatePacket& p)
     }
     for (std::int32_t v : p.nDice)
         if (!InRange(v, 0, 6)) return "die out of range";
-    if (!InRange(p.nDiceLeft, 0, MAX_DICE_MOVES) || !InRange(p.nHeadAllowance, 0, MAX_DICE_MOVES))
+    // Short nards counts moves from the head without limiting them, so its allowance goes below zero.
+    if (!InRange(p.nDiceLeft, 0, MAX_DICE_MOVES) || !InRange(p.nHeadAllowance, -MAX_DICE_MOVES, MAX_DICE_MOVES))
         return "dice count out of range";
     if (!InRange(p.bHolding, 0, 1) || !InRange(p.bWaitingForRoll, 0, 1) || !InRange(p.bOpening, 0, 1) ||
         !InRange(p.bGameOver, 0, 1))

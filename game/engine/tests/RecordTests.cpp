@@ -210,6 +210,40 @@ TEST_F(NetPairFixture, JoinsAtEveryMomentOfATurnStayIdenticalThroughPlay)
     }
 }
 
+TEST_F(NetPairFixture, AShortNardsTurnPastItsHeadAllowanceStillGoesAcross)
+{
+    // Short nards does not limit moves from the head, so a turn that makes more of them than the allowance
+    // leaves it below zero; the game state taken between turns must still be accepted.
+    host.NewGame(VARIANT_SHORT);
+    const int human = host.m_nHumanSide;
+    host.SetHumanSide(HUMAN_HOT_SEAT);
+    for (int i = 0; i < 2000 && !(host.m_pos.nHeadAllowance < 0 && BetweenTurns(host)); ++i)
+    {
+        if (host.m_bGameOver) host.NewGame(VARIANT_SHORT);
+        if (BetweenTurns(host))
+        {
+            host.OnRollDice();
+            continue;
+        }
+        const int s = host.m_pos.nSide;
+        const int head = host.m_pos.ConvertPoint(0, s);
+        if (!host.m_bHolding && host.m_bPointMark[head])
+        {
+            host.m_nHoverPoint = head;
+            host.OnLButtonDown();
+        }
+        else
+            Act(host);
+    }
+    ASSERT_LT(host.m_pos.nHeadAllowance, 0);
+    ASSERT_TRUE(BetweenTurns(host));
+    host.SetHumanSide(human);
+    Join();
+    EXPECT_EQ(join.m_pos.nHeadAllowance, host.m_pos.nHeadAllowance);
+    EXPECT_EQ(DiffAt(Image(host), Image(join)), -1);
+    PlayRandom(60);
+}
+
 TEST_F(NetPairFixture, AMoveArrivingBeforeThisEndRolledMakesTheRollFirst)
 {
     host.NewGame(VARIANT_LONG);
