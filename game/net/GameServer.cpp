@@ -223,9 +223,14 @@ int CGameServer::SendToAll(const void* pData, DWORD dwSize, int bGuaranteed, int
 
 int CGameServer::Send(const void* pData, DWORD dwSize, int bGuaranteed, int nPriority, DWORD dwTimeOut)
 {
+    int n = 0;
     for (int nSlot = 0; nSlot < NET_MAX_PLAYERS; ++nSlot)
-        if (IsPlayerAccepted(nSlot)) SendToPlayer(nSlot, pData, dwSize, bGuaranteed, nPriority, dwTimeOut);
-    return 0;
+        if (IsPlayerAccepted(nSlot) && m_pServer)
+        {
+            SendToPlayer(nSlot, pData, dwSize, bGuaranteed, nPriority, dwTimeOut);
+            ++n;
+        }
+    return n;
 }
 
 bool CGameServer::GetPlayerName(int nSlot, char (&szName)[NET_NAME_LENGTH])

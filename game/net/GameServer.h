@@ -30,7 +30,8 @@ public:
     int SendToPlayer(int nSlot, const void* pData, DWORD dwSize, int bGuaranteed, int nPriority,
                      DWORD dwTimeOut);
     int SendToAll(const void* pData, DWORD dwSize, int bGuaranteed, int nPriority, DWORD dwTimeOut);
-    // A game packet for the opponent: sent only to a player that finished the handshake.
+    // A game packet for the opponent: sent only to a player that finished the handshake. Returns the number
+    // of players it went to.
     int Send(const void* pData, DWORD dwSize, int bGuaranteed, int nPriority, DWORD dwTimeOut);
     // The slot's name, or false when the slot number is invalid or the slot is free.
     bool GetPlayerName(int nSlot, char (&szName)[NET_NAME_LENGTH]);

@@ -48,7 +48,8 @@ public:
     {
         std::vector<BYTE> copy(static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + n);
         if (pClient) pClient->Send(copy.data(), static_cast<DWORD>(n), 1, 1, 0);
-        if (pServer) pServer->Send(copy.data(), static_cast<DWORD>(n), 1, 1, 0);
+        if (pServer && pServer->Send(copy.data(), static_cast<DWORD>(n), 1, 1, 0) > 0 && copy[0] == PACKET_GAME_STATE)
+            bStateWentOut = true;
         ++nSent;
     }
     bool Pop(Item& item, int ms)
@@ -70,6 +71,7 @@ public:
     CGameClient* pClient = nullptr;
     CGameServer* pServer = nullptr;
     int nSent = 0;
+    bool bStateWentOut = false; // a game state reached an opponent
 
 private:
     std::mutex m;
@@ -214,7 +216,10 @@ int RunHost(CRun& run, int nGames)
     g.m_bNetClient = 0;
     for (int n = 0; n < nGames && !run.bFailed; ++n)
     {
+        // The next opponent may already be in: then the new game's state reaches it, and is noted too.
+        run.end.bStateWentOut = false;
         g.NewGame(n % 3);
+        if (run.end.bStateWentOut) run.Write("state");
         // Until the opponent comes, the host plays both sides (nothing of it goes out).
         const int human = g.m_nHumanSide;
         g.SetHumanSide(HUMAN_HOT_SEAT);
@@ -246,9 +251,11 @@ int RunHost(CRun& run, int nGames)
         const auto limit = Clock::now() + std::chrono::milliseconds(GAME_TIME_LIMIT_MS);
         while (!run.bFailed && Clock::now() < limit && !g.m_bGameOver)
         {
-            while (run.Pump(0))
+            // Nothing past the game's end: a next opponent's request belongs to the next game.
+            while (!g.m_bGameOver && run.Pump(0))
             {
             }
+            if (g.m_bGameOver) break;
             if (server.IsPlayerAccepted(0))
                 run.Step();
             else
