@@ -466,3 +466,86 @@ TEST(ProtocolStart, IpxIsRefusedWithAClearErrorAndNoHostIsStarted)
     BYTE move[MOVE_ACTION_SIZE] = {PACKET_MOVE_ACTION};
     EXPECT_EQ(server.Send(move, sizeof move, 1, 1, 0), 0) << "without a session nothing is sent";
 }
+
+TEST(ProtocolReceivers, MutatedPacketsNeitherForgeRowsNorReachTheGameUnchecked)
+{
+    // Valid packets of every type, mutated and cut or lengthened, straight into both dispatchers (no
+    // session: their sends go nowhere). Whatever comes in, every row of the log and every chat line is
+    // free of control characters and valid UTF-8, the game gets only whole records, and the host asks
+    // for its game state at most once.
+    auto bytes = [](auto packet, std::size_t size)
+    {
+        std::vector<BYTE> b(size);
+        EncodePacket(packet, b.data());
+        return b;
+    };
+    CChatPacket chat;
+    chat.header.wType = PACKET_CHAT_RELAY;
+    chat.strText = "Привет, gg";
+    CChatPacket chatUp = chat;
+    chatUp.header.wType = PACKET_CHAT;
+    CPlayerInfoPacket info;
+    info.bPresent = 1;
+    CopyTextField(info.szName, sizeof info.szName, "Вера");
+    const std::vector<std::vector<BYTE>> seeds = {
+        bytes(CPacketHeader{PACKET_VERSION_REQUEST}, VERSION_REQUEST_SIZE),
+        bytes(CVersionReplyPacket{}, VERSION_REPLY_SIZE),
+        bytes(CVersionAnswerPacket{}, VERSION_ANSWER_SIZE),
+        bytes(chatUp, 14 + chat.strText.size() + 1),
+        bytes(chat, 14 + chat.strText.size() + 1),
+        bytes(info, PLAYER_INFO_SIZE),
+        bytes(CGameStatePacket{}, GAME_STATE_SIZE),
+        bytes(CMoveActionPacket{}, MOVE_ACTION_SIZE),
+    };
+    CFakeWindow clientWindow, serverWindow;
+    CGameClient client(&clientWindow);
+    CGameServer server(&serverWindow);
+    TakeLogText();
+    TakeChatLines();
+    auto clean = [](const std::string& row)
+    {
+        for (unsigned char c : row)
+            if (c < 0x20 || c == 0x7F) return false;
+        return PeerText(row) == row;
+    };
+    std::mt19937 rng(5);
+    for (int round = 0; round < 4000; ++round)
+    {
+        std::vector<BYTE> b = seeds[round % seeds.size()];
+        for (int f = 1 + static_cast<int>(rng() % 6); f > 0; --f)
+        {
+            const std::size_t at = rng() % b.size();
+            b[at] = static_cast<BYTE>(rng() % 3 == 0 ? rng() : b[at] ^ (1u << (rng() % 8)));
+        }
+        if (rng() % 6 == 0) b.resize(rng() % (b.size() + 1));
+        if (rng() % 6 == 0) b.resize(b.size() + rng() % 1200, static_cast<BYTE>(rng()));
+        if (round % 7 == 0 && b.size() >= 2) b[0] = static_cast<BYTE>(rng() % 9), b[1] = 0;
+        const BYTE* p = b.empty() ? nullptr : b.data();
+        client.OnReceive(1, p, static_cast<DWORD>(b.size()));
+        server.OnReceive(0, p, static_cast<DWORD>(b.size()));
+
+        const std::string log = TakeLogText();
+        std::size_t at = 0;
+        while (at < log.size())
+        {
+            const std::size_t nl = log.find('\n', at);
+            ASSERT_NE(nl, std::string::npos);
+            ASSERT_TRUE(clean(log.substr(at, nl - at))) << "round " << round << ": " << log.substr(at, nl - at);
+            at = nl + 1;
+        }
+        for (const std::string& line : TakeChatLines())
+            ASSERT_TRUE(clean(line)) << "round " << round << ": " << line;
+    }
+    for (CFakeWindow* w : {&clientWindow, &serverWindow})
+        for (const auto& [type, data] : w->received)
+        {
+            EXPECT_TRUE(type == 6 || type == 7);
+            EXPECT_EQ(data[0], type);
+            EXPECT_GE(data.size(), type == 6 ? GAME_STATE_BASE_SIZE : MOVE_ACTION_SIZE);
+        }
+    for (const auto& [type, data] : serverWindow.received)
+        EXPECT_EQ(type, 7) << "the host takes no game state";
+    EXPECT_LE(serverWindow.nStateRequests.load(), 1) << "a version reply is answered once";
+    EXPECT_GT(clientWindow.Count(), 0u);
+    EXPECT_GT(serverWindow.Count(), 0u) << "moves came through once a reply was accepted";
+}
