@@ -325,20 +325,30 @@ TEST_F(InstallTest, CancelMidCopyKeepsWhatTheFolderHeldBefore)
 
 TEST_F(InstallTest, CopyErrorsNameTheFileAndCreateNoMenu)
 {
+    const fs::path unreadable = m_disc / "Install" / "Art" / "unreadable.x";
     struct Case
     {
         const char* what;
         std::function<void()> prepare;
-        std::string file;
+        std::string parent;
+        std::string message; // the start of the error, with the file it names
+        std::function<void()> after;
     } const cases[] = {
-        {"a file stands where the folder should be", [&] { Write(m_home / "Games", "a file"); },
-         "C:\\Games\\Orvane\\"},
+        {"a file stands where the folder should be", [&] { Write(m_home / "Games", "a file"); }, "C:\\Games",
+         "Cannot create file C:\\Games\\Orvane\\", {}},
         {"a read-only file of the same name",
          [&] {
              Write(m_home / "Games" / "Orvane" / "Readme.txt", "old");
              fs::permissions(m_home / "Games" / "Orvane" / "Readme.txt", fs::perms::owner_read);
          },
-         "C:\\Games\\Orvane\\Readme.txt"},
+         "C:\\Games", "Cannot create file C:\\Games\\Orvane\\Readme.txt",
+         [&] { EXPECT_EQ(Read(m_home / "Games" / "Orvane" / "Readme.txt"), "old") << "what was there before stays"; }},
+        // No one, not even the superuser, makes folders in the kernel's own file system.
+        {"a read-only destination", [] {}, "/sys/Games", "Cannot create file /sys/Games", {}},
+        // Reading this file fails with an input/output error, as a scratched disc does.
+        {"a disc file that cannot be read", [&] { fs::create_symlink("/proc/self/mem", unreadable); }, "C:\\Games",
+         "Stream read error\n" + m_disc.string() + "/Install\\Art\\unreadable.x",
+         [&] { fs::remove(unreadable); }},
     };
     for (const Case& c : cases)
     {
@@ -348,18 +358,16 @@ TEST_F(InstallTest, CopyErrorsNameTheFileAndCreateNoMenu)
         delete m_form;
         m_messages.clear();
         Open();
-        ToFolderPage("C:\\Games");
+        ToFolderPage(c.parent);
         Click(m_form->_next);
         ASSERT_FALSE(m_messages.empty()) << c.what;
         EXPECT_EQ(m_messages.back().Kind, mtError) << c.what;
-        EXPECT_NE(m_messages.back().Text.find("Cannot create file " + c.file), std::string::npos)
-            << c.what << ": " << m_messages.back().Text;
+        EXPECT_EQ(m_messages.back().Text.rfind(c.message, 0), 0u) << c.what << ": " << m_messages.back().Text;
         EXPECT_EQ(m_form->Page(), 3) << c.what;
         EXPECT_TRUE(progman::GroupEntryFiles("Orvane Test").empty()) << c.what;
         EXPECT_FALSE(fs::exists(m_home / "Orvanepath.sys")) << c.what;
+        if (c.after) c.after();
     }
-    // What was there before stays.
-    EXPECT_EQ(Read(m_home / "Games" / "Orvane" / "Readme.txt"), "old");
 }
 
 TEST_F(InstallTest, SlideShowRunsThroughTheNumberedPictures)
