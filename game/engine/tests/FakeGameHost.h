@@ -86,6 +86,8 @@ public:
         fX = pointerX;
         fZ = pointerZ;
     }
+    std::vector<std::pair<float, float>> peerPointers; // what the peer's records set, in order
+    void SetPeerPointer(float fX, float fZ) override { peerPointers.emplace_back(fX, fZ); }
     float GetDieRadius() override { return dieRadius; }
     // The delay dialog: records what it was opened with and answers OK with delayAnswer, or Cancel.
     std::vector<std::pair<UINT, int>> delayDialogs;

@@ -244,6 +244,48 @@ TEST_F(NetPairFixture, AShortNardsTurnPastItsHeadAllowanceStillGoesAcross)
     PlayRandom(60);
 }
 
+TEST_F(NetPairFixture, ThePeersPickUpAndPointerRecordsCarryItsStoneAndThePutDownPlacesIt)
+{
+    host.NewGame(VARIANT_LONG);
+    Deliver(hostH, join);
+    for (int i = 0; i < 400 && !(host.m_pos.nSide == host.m_nHumanSide && host.m_nPickSources > 0); ++i)
+    {
+        for (CGame* g : {&host, &join})
+            if (BetweenTurns(*g)) g->OnRollDice();
+        if (host.m_pos.nSide != host.m_nHumanSide) PlayRandom(1);
+    }
+    ASSERT_EQ(host.m_pos.nSide, host.m_nHumanSide);
+    int source = 0;
+    while (source < BOARD_POINTS && !host.m_bPointMark[source])
+        ++source;
+    ASSERT_LT(source, BOARD_POINTS);
+    const std::vector<BYTE> before = Image(join);
+
+    // The host's player picks a stone and moves the mouse twice: the joiner carries it along.
+    host.m_nHoverPoint = source;
+    host.OnLButtonDown();
+    host.OnMouseMove(0, CGamePoint{8, 4});
+    host.OnMouseMove(0, CGamePoint{-6, 12});
+    ASSERT_EQ(hostH.packets.size(), 3u);
+    Deliver(hostH, join);
+    EXPECT_TRUE(join.m_bHolding);
+    EXPECT_EQ(join.m_nHeldFrom, source);
+    const std::vector<std::pair<float, float>> trail = {{1.5f, -2.5f}, {4.0f, -1.0f}, {-3.0f, -3.0f}};
+    EXPECT_EQ(joinH.peerPointers, trail);
+
+    // The put-down places it at both ends; nothing went back.
+    int target = 0;
+    while (target < BOARD_POINTS && !host.m_bPointMark[target])
+        ++target;
+    host.m_nHoverPoint = target < BOARD_POINTS ? target : POINT_BORNE_OFF;
+    host.OnLButtonDown();
+    Deliver(hostH, join);
+    EXPECT_FALSE(join.m_bHolding);
+    EXPECT_NE(DiffAt(Image(join), before), -1);
+    EXPECT_EQ(DiffAt(Image(host), Image(join)), -1);
+    EXPECT_TRUE(joinH.packets.empty());
+}
+
 TEST_F(NetPairFixture, AMoveArrivingBeforeThisEndRolledMakesTheRollFirst)
 {
     host.NewGame(VARIANT_LONG);

@@ -315,6 +315,32 @@ TEST_F(ViewTest, DrawOrderAndLitStates)
     EXPECT_EQ(d.stones.size(), 2u + 1 + 1);
 }
 
+TEST_F(ViewTest, TheStoneThePeerHoldsIsDrawnAtThePeersPointer)
+{
+    // In a network game the stone held on the peer's turn rides at the pointer the peer's records set
+    // (at this end's height); on this end's own turn it follows this end's pointer.
+    game().m_nHumanSide = SIDE_WHITE;
+    game().m_bNetworkGame = 1;
+    game().m_bHolding = 1;
+    game().m_pos.nSide = SIDE_BLACK;
+    view->SetPeerPointer(30.0f, -40.0f);
+    Draws d = Frame();
+    ASSERT_EQ(d.stones.size(), 1u);
+    D3DXVECTOR3 at = BoardPosition(d.stones[0]);
+    EXPECT_NEAR(at.x, 30.0f, 1e-3f);
+    EXPECT_NEAR(at.z, -40.0f, 1e-3f);
+    EXPECT_NEAR(at.y, g_vPointer.y, 1e-3f);
+
+    game().m_pos.nSide = SIDE_WHITE;
+    d = Frame();
+    ASSERT_EQ(d.stones.size(), 1u);
+    at = BoardPosition(d.stones[0]);
+    EXPECT_NEAR(at.x, g_vPointer.x, 1e-3f);
+    EXPECT_NEAR(at.z, g_vPointer.z, 1e-3f);
+    EXPECT_FALSE(std::fabs(at.x - 30.0f) < 1e-3f && std::fabs(at.z + 40.0f) < 1e-3f);
+    game().m_bNetworkGame = 0;
+}
+
 TEST_F(ViewTest, RightDragTable)
 {
     const float fx = 100.0f / W, fy = 60.0f / H;
