@@ -263,6 +263,38 @@ TEST_F(ProtocolFixture, ChatBothWaysAndTheRelayToItsAuthor)
         << "the host's two-letter chat is a 17-byte relay";
 }
 
+TEST_F(ProtocolFixture, AnHonestClientsChatIsRelayedByteForByte)
+{
+    // A client's own chat packet, stamped as a client stamps it: the relay is the same bytes with only
+    // the type changed, to every player, its author included.
+    CRawPeer peer;
+    ASSERT_TRUE(peer.Join());
+    ASSERT_TRUE(WaitFor([&] { return !peer.received.empty(); }));
+    peer.Send(VersionReply(101));
+    ASSERT_TRUE(WaitFor([&] { return window.nStateRequests.load() == 1; }));
+    for (const std::string& text : std::vector<std::string>{"gg", "Хорошая игра, спасибо!", std::string(NET_MAX_CHAT_TEXT, 'w')})
+    {
+        CChatPacket chat;
+        chat.header = CPacketHeader{PACKET_CHAT, 41, 987654};
+        chat.wSenderId = 0;
+        chat.strText = text;
+        std::vector<BYTE> sent(14 + text.size() + 1);
+        ASSERT_EQ(EncodePacket(chat, sent.data()), sent.size());
+        peer.Send(sent);
+        std::vector<BYTE> relay;
+        ASSERT_TRUE(WaitFor([&] {
+            std::lock_guard<std::mutex> lock(peer.m);
+            for (const auto& p : peer.received)
+                if (p[0] == PACKET_CHAT_RELAY && p.size() == sent.size()) relay = p;
+            return !relay.empty();
+        }));
+        sent[0] = PACKET_CHAT_RELAY;
+        EXPECT_EQ(relay, sent) << text.size() << " bytes of text";
+        std::lock_guard<std::mutex> lock(peer.m);
+        peer.received.clear();
+    }
+}
+
 TEST_F(ProtocolFixture, ASecondClientIsRefusedWithReasonTwo)
 {
     CGameClient first(&clientWindow);
