@@ -7,7 +7,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -19,16 +21,27 @@ bool CThemeTextFile::Open(const std::string& name, int& cause)
 {
     Close();
     const std::string path = win32::ResolvePath(name);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    // Only a regular file is a theme: a folder, a device (/dev/zero never ends) or a named pipe (whose open
+    // waits for a writer) is refused. Opened without waiting, then checked on the descriptor itself.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
     {
-        cause = AfxFileErrorCause(EISDIR, path);
+        cause = AfxFileErrorCause(errno, path);
         return false;
     }
-    m_pFile = std::fopen(path.c_str(), "rb");
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        cause = afxFileAccessDenied;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_pFile = ::fdopen(fd, "rb");
     if (!m_pFile)
     {
         cause = AfxFileErrorCause(errno, path);
+        ::close(fd);
         return false;
     }
     cause = 0;
@@ -45,10 +58,13 @@ bool CThemeTextFile::ReadString(std::string& line)
     {
         any = true;
         if (c == '\n') break;
-        line += static_cast<char>(c);
+        // What lies beyond the longest line kept is skipped up to the line end, so a file without line ends
+        // costs no more memory than one line.
+        if (line.size() < kMaxLineChars + 1) line += static_cast<char>(c);
     }
     if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
     return true;
 }
 

@@ -17,10 +17,12 @@ public:
 
     // Opens a Windows-style name; on failure returns false and sets the file-exception cause code.
     bool Open(const std::string& name, int& cause);
-    // The next line without its line end; false at the end of the file.
+    // The next line without its line end, cut to kMaxLineChars; false at the end of the file.
     bool ReadString(std::string& line);
     void Close();
     bool IsOpen() const { return m_pFile != nullptr; }
+
+    static constexpr size_t kMaxLineChars = 4096;
 
 private:
     std::FILE* m_pFile = nullptr;

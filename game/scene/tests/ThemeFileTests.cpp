@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -58,6 +59,7 @@ protected:
         if (ok) ApplyThemeLines(f, r);
         return r.applied;
     }
+    static constexpr size_t kMaxLine = CThemeTextFile::kMaxLineChars;
     fs::path dir;
     std::vector<std::string> boxes;
 };
@@ -67,9 +69,10 @@ using Applied = std::vector<std::pair<std::string, std::string>>;
 
 TEST_F(ThemeFileTest, KeysAndValues)
 {
+    const std::string longValue(ThemeFileTest::kMaxLine - 6, 'x');
     struct Case
     {
-        const char* bytes;
+        std::string bytes;
         Applied expect;
     } cases[] = {
         // The default theme, LF and CR LF line ends.
@@ -96,12 +99,16 @@ TEST_F(ThemeFileTest, KeysAndValues)
         {"Qel Orvane Interface Theme\nMENU_BACK=\nboard=x.x\nDICE=last.x",
          {{"MENU_BACK=", ""}, {"DICE=", "last.x"}}},
         {"Qel Orvane Interface Theme", {}},
+        // A line is cut at its limit: what lies beyond is skipped up to the line end, keys there too.
+        {"Qel Orvane Interface Theme\nBOARD=" + longValue + std::string(100000, 'y') +
+             "STONE=s.x\nDICE=d.x\n",
+         {{"BOARD=", longValue}, {"DICE=", "d.x"}}},
     };
     for (const Case& c : cases)
     {
         boxes.clear();
         bool opened = false;
-        EXPECT_EQ(Read(c.bytes, &opened), c.expect) << c.bytes;
+        EXPECT_EQ(Read(c.bytes, &opened), c.expect) << c.bytes.substr(0, 80);
         EXPECT_TRUE(opened);
         EXPECT_TRUE(boxes.empty());
     }
@@ -132,10 +139,18 @@ TEST_F(ThemeFileTest, WrongHeaderOrMissingFileAppliesNothing)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Не могу открыть файл " + missing + " (код ошибки=2)\n");
 
-    boxes.clear();
-    EXPECT_TRUE(ReadPath(dir.string()).empty()); // a folder is not a theme
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("(код ошибки=5)"), std::string::npos);
+    // Only a regular file is a theme: not a folder, not a device that never ends, not a named pipe that
+    // nobody writes to (its open would wait for a writer).
+    const fs::path fifo = dir / "pipe.tem";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.string(), std::string("/dev/zero"), fifo.string()})
+    {
+        boxes.clear();
+        EXPECT_TRUE(ReadPath(path, &opened).empty()) << path;
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("(код ошибки=5)"), std::string::npos) << path;
+    }
 }
 
 TEST_F(ThemeFileTest, WindowsStyleNamesResolveWithoutCase)
