@@ -239,6 +239,7 @@ void C3DView::LoadStoneModel(std::string strName)
 
 BOOL C3DView::LoadBoard(const std::string& strName)
 {
+    if (!m_pDevice) return FALSE;
     CArtMesh* pMesh = nullptr;
     g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
     if (!pMesh) return FALSE;
@@ -248,6 +249,7 @@ BOOL C3DView::LoadBoard(const std::string& strName)
 
 BOOL C3DView::LoadStone(const std::string& strName)
 {
+    if (!m_pDevice) return FALSE;
     CArtMesh* pMesh = nullptr;
     g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
     if (!pMesh) return FALSE;
@@ -257,6 +259,7 @@ BOOL C3DView::LoadStone(const std::string& strName)
 
 BOOL C3DView::LoadStoneTexture(BOOL bWhite, const std::string& strName)
 {
+    if (!m_pDevice) return FALSE;
     IDirect3DTexture8* pTexture = nullptr;
     g_textureCache.Load(m_pDevice, strName.c_str(), &pTexture, FALSE);
     if (!pTexture) return FALSE;
@@ -268,6 +271,7 @@ BOOL C3DView::LoadStoneTexture(BOOL bWhite, const std::string& strName)
 
 BOOL C3DView::LoadDice(const std::string& strName)
 {
+    if (!m_pDevice) return FALSE;
     CArtMesh* pMesh = nullptr;
     g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
     if (!pMesh) return FALSE;

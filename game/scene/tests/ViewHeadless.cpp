@@ -3,6 +3,7 @@
 #include "game/res/Strings.h"
 #include "game/scene/GameDraw.h"
 #include "game/scene/OrbitCamera.h"
+#include "game/scene/ResourceCaches.h"
 #include "game/scene/SceneGlobals.h"
 #include "game/scene/SceneMesh.h"
 #include "game/scene/View3D.h"
@@ -578,14 +579,38 @@ TEST_F(ViewTest, CommandsRouteViewFirstThenGame)
     EXPECT_EQ(f, DWORD(D3DTEXF_LINEAR));
 }
 
+namespace
+{
+// The texture the cache holds under that name (the cache is what the theme loads through).
+IDirect3DTexture8* CachedTexture(const char* strName)
+{
+    IDirect3DTexture8* pTexture = nullptr;
+    g_textureCache.Load(g_pTestView->m_pDevice, strName, &pTexture, FALSE);
+    if (pTexture) pTexture->Release(); // the cache keeps its own reference
+    return pTexture;
+}
+
+// The theme as the game applies it: the theme path, then the view's LoadInterfaceTheme.
+void LoadTheme(const char* strPath)
+{
+    const std::string before = g_strThemePath;
+    g_strThemePath = strPath;
+    g_pTestView->LoadInterfaceTheme();
+    g_strThemePath = before;
+}
+} // namespace
+
 TEST_F(ViewTest, ThemeSwapsModelsAndTexturesAndKeepsThemOnFailure)
 {
     CArtMesh* const board = g_pBoardMesh;
     IDirect3DTexture8* const white = g_pWhiteTexture;
-    ASSERT_TRUE(ApplyInterfaceTheme("Art\\Ebony.tem", *view));
+    LoadTheme("Art\\Ebony.tem");
     EXPECT_TRUE(boxes.empty());
     EXPECT_NE(g_pBoardMesh, board);
     EXPECT_NE(g_pWhiteTexture, white);
+    // Each stone colour gets the texture its key names.
+    EXPECT_EQ(g_pWhiteTexture, CachedTexture("S2-L.tga"));
+    EXPECT_EQ(g_pBlackTexture, CachedTexture("S2-D.tga"));
     EXPECT_FLOAT_EQ(g_fBoardRadius, g_pBoardMesh->m_fRadius);
     EXPECT_NE(g_pBackgroundSurface, nullptr);
     EXPECT_EQ(g_strRequestedBackground, "Art\\Malahit.bmp");
@@ -601,7 +626,9 @@ TEST_F(ViewTest, ThemeSwapsModelsAndTexturesAndKeepsThemOnFailure)
     EXPECT_NE(g_pWhiteTexture, nullptr);
     EXPECT_NE(g_pDiceMesh, nullptr);
 
-    ASSERT_TRUE(ApplyInterfaceTheme("Art\\Default.tem", *view));
+    LoadTheme("Art\\Default.tem");
     EXPECT_EQ(g_pBoardMesh, board);
     EXPECT_EQ(g_pWhiteTexture, white);
+    EXPECT_EQ(g_pWhiteTexture, CachedTexture("S1-L.tga"));
+    EXPECT_EQ(g_pBlackTexture, CachedTexture("S1-D.tga"));
 }
