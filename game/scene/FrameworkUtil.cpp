@@ -98,7 +98,7 @@ float AppTimer(TIMER_COMMAND command)
     return -1.0f;
 }
 
-HRESULT FindDataFile(std::string& strPath, const char* strFilename)
+HRESULT LocateDataFile(std::string& strPath, const char* strFilename)
 {
     if (!strFilename)
     {
@@ -108,7 +108,8 @@ HRESULT FindDataFile(std::string& strPath, const char* strFilename)
     const std::string path = win32::ResolvePath(strFilename);
     // A folder opens for reading here, but it is no data file.
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec))
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_regular_file(status))
         if (std::FILE* f = std::fopen(path.c_str(), "rb"))
         {
             std::fclose(f);
@@ -116,7 +117,13 @@ HRESULT FindDataFile(std::string& strPath, const char* strFilename)
             return S_OK;
         }
     strPath = strFilename;
-    return E_FAIL;
+    return std::filesystem::exists(status) ? E_FAIL : D3DERR_NOTFOUND;
+}
+
+HRESULT FindDataFile(std::string& strPath, const char* strFilename)
+{
+    const HRESULT hr = LocateDataFile(strPath, strFilename);
+    return hr == D3DERR_NOTFOUND ? E_FAIL : hr;
 }
 
 void InitLightDesc(D3DLIGHT8& light, D3DLIGHTTYPE type, float x, float y, float z)

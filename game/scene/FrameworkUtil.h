@@ -26,6 +26,9 @@ float AppTimer(TIMER_COMMAND command);
 // The real path of a data file: the name (Windows-style, relative to the current folder) when that file
 // opens, else the name itself and E_FAIL. There is no second place to look.
 HRESULT FindDataFile(std::string& strPath, const char* strFilename);
+// FindDataFile that says why it failed: D3DERR_NOTFOUND when nothing is there, E_FAIL when what is there
+// is no readable file (a folder, no permission).
+HRESULT LocateDataFile(std::string& strPath, const char* strFilename);
 
 // A light of the given type with white diffuse colour, direction (x, y, z) normalised, position (x, y, z)
 // and range 1000.

@@ -26,12 +26,13 @@ CCacheEntry* FindEntry(const std::vector<CCacheEntry*>& entries, const char* str
     return nullptr;
 }
 
-// "Art\" + name, resolved; false for names that would leave the Art folder (they come from model files and
-// theme files).
-bool ArtPath(const char* strName, std::string& path)
+// "Art\" + name, resolved; E_INVALIDARG for names that would leave the Art folder (they come from model
+// files and theme files), D3DERR_NOTFOUND when there is no such file.
+HRESULT ArtPath(const char* strName, std::string& path)
 {
-    if (!win32::IsConfinedName(strName)) return false;
-    return SUCCEEDED(FindDataFile(path, (std::string("Art\\") + strName).c_str()));
+    if (!*strName) return D3DERR_NOTFOUND;
+    if (!win32::IsConfinedName(strName)) return E_INVALIDARG;
+    return LocateDataFile(path, (std::string("Art\\") + strName).c_str());
 }
 } // namespace
 
@@ -47,21 +48,21 @@ CTextureCache::~CTextureCache()
     ReleaseAll();
 }
 
-void CTextureCache::Load(IDirect3DDevice8* pDevice, const char* strName, IDirect3DTexture8** ppTexture,
-                         BOOL bExplicitFormat)
+HRESULT CTextureCache::Load(IDirect3DDevice8* pDevice, const char* strName, IDirect3DTexture8** ppTexture,
+                            BOOL bExplicitFormat)
 {
-    if (!ppTexture) return;
+    if (!ppTexture) return E_INVALIDARG;
     *ppTexture = nullptr;
-    if (!strName) return;
+    if (!strName) return E_INVALIDARG;
     if (CCacheEntry* e = FindEntry(m_entries, strName))
     {
         auto* pTexture = static_cast<IDirect3DTexture8*>(e->m_pObject);
         pTexture->AddRef();
         *ppTexture = pTexture;
-        return;
+        return S_OK;
     }
     std::string path;
-    if (!ArtPath(strName, path)) return;
+    if (const HRESULT hr = ArtPath(strName, path); FAILED(hr)) return hr;
     IDirect3DTexture8* pTexture = nullptr;
     const HRESULT hr =
         bExplicitFormat
@@ -69,11 +70,13 @@ void CTextureCache::Load(IDirect3DDevice8* pDevice, const char* strName, IDirect
                                            D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
                                            nullptr, nullptr, &pTexture)
             : D3DXCreateTextureFromFileA(pDevice, path.c_str(), &pTexture);
-    if (FAILED(hr) || !pTexture) return;
+    if (FAILED(hr)) return hr;
+    if (!pTexture) return E_FAIL;
     auto* e = new CCacheEntry{pTexture, strName};
     pTexture->AddRef(); // the entry's; the creation reference goes to the caller
     m_entries.push_back(e);
     *ppTexture = pTexture;
+    return S_OK;
 }
 
 HRESULT CTextureCache::ReleaseAll()
@@ -106,9 +109,11 @@ CMeshCache::~CMeshCache()
     }
 }
 
-void CMeshCache::Load(IDirect3DDevice8* pDevice, const char* strName, CArtMesh** ppMesh)
+HRESULT CMeshCache::Load(IDirect3DDevice8* pDevice, const char* strName, CArtMesh** ppMesh)
 {
-    if (!strName || !ppMesh) return;
+    if (!strName || !ppMesh) return E_INVALIDARG;
+    *ppMesh = nullptr;
+    std::string path;
     if (CCacheEntry* e = FindEntry(m_entries, strName))
     {
         auto* pMesh = static_cast<CArtMesh*>(e->m_pObject);
@@ -116,37 +121,29 @@ void CMeshCache::Load(IDirect3DDevice8* pDevice, const char* strName, CArtMesh**
         // game's models) draws again on the new device.
         if (!pMesh->m_pSysMemMesh)
         {
-            std::string path;
-            if (!ArtPath(strName, path) || FAILED(Prepare(pDevice, path.c_str(), pMesh)))
-            {
-                *ppMesh = nullptr;
-                return;
-            }
+            HRESULT hr = ArtPath(strName, path);
+            if (SUCCEEDED(hr)) hr = Prepare(pDevice, path.c_str(), pMesh);
+            if (FAILED(hr)) return hr;
         }
         *ppMesh = pMesh;
-        return;
+        return S_OK;
     }
-    std::string path;
-    if (!ArtPath(strName, path))
-    {
-        *ppMesh = nullptr;
-        return;
-    }
+    if (const HRESULT hr = ArtPath(strName, path); FAILED(hr)) return hr;
     auto* pMesh = new CArtMesh;
-    if (FAILED(Prepare(pDevice, path.c_str(), pMesh)))
+    if (const HRESULT hr = Prepare(pDevice, path.c_str(), pMesh); FAILED(hr))
     {
         delete pMesh;
-        *ppMesh = nullptr;
-        return;
+        return hr;
     }
     m_entries.push_back(new CCacheEntry{pMesh, strName});
     *ppMesh = pMesh;
+    return S_OK;
 }
 
 HRESULT CMeshCache::Prepare(IDirect3DDevice8* pDevice, const char* strPath, CArtMesh* pMesh)
 {
     if (!pMesh) return E_INVALIDARG;
-    if (FAILED(pMesh->Create(pDevice, strPath))) return E_FAIL;
+    if (const HRESULT hr = pMesh->Create(pDevice, strPath); FAILED(hr)) return hr;
     // What a failed step made is freed, so a half-prepared model is never cached or drawn.
     auto fail = [pMesh]
     {

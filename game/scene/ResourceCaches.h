@@ -2,8 +2,10 @@
 // The game's device-dependent resources by file name, so a model or picture named twice (by the default
 // set, a theme, the materials of several models) is loaded once. Textures and models are looked up under
 // the Art folder of the current folder. Lookups compare names exactly (letter case and folder part count)
-// from the newest entry back. A failed load caches nothing and reports nothing: the caller gets null and
-// the next load of that name tries the file again. Entries never leave a cache before the program ends.
+// from the newest entry back. A failed load caches nothing and shows nothing: the caller gets null and the
+// reason, and the next load of that name tries the file again. The reasons of the texture and model
+// caches: E_INVALIDARG for a name that would leave the Art folder, D3DERR_NOTFOUND when no file of that
+// name is there (an empty name included), else what reading the file failed with. Entries never leave a cache before the program ends.
 //
 // The four caches are globals built before main, in the order textures, segments, models, fonts, and
 // destroyed in the opposite order. User-interface thread only.
@@ -28,8 +30,8 @@ public:
 
     // The texture of that name, with a reference of the caller's own (or null). explicitFormat asks for
     // 32-bit ARGB whatever the file holds.
-    virtual void Load(IDirect3DDevice8* pDevice, const char* strName, IDirect3DTexture8** ppTexture,
-                      BOOL bExplicitFormat);
+    virtual HRESULT Load(IDirect3DDevice8* pDevice, const char* strName, IDirect3DTexture8** ppTexture,
+                         BOOL bExplicitFormat);
     // Releases the cache's reference of every texture (newest first) and forgets them.
     HRESULT ReleaseAll();
     size_t GetCount() const { return m_entries.size(); }
@@ -46,7 +48,7 @@ public:
 
     // The prepared model of that name, owned by the cache; null when it cannot be loaded. A null name
     // leaves *ppMesh as it is. A cached model emptied by DestroyAll is prepared again in place first.
-    virtual void Load(IDirect3DDevice8* pDevice, const char* strName, CArtMesh** ppMesh);
+    virtual HRESULT Load(IDirect3DDevice8* pDevice, const char* strName, CArtMesh** ppMesh);
     // Loads the file, converts it to position + normal + one texture coordinate, measures it and moves it
     // so that its bounding-sphere centre is the origin. On failure the mesh is left empty.
     HRESULT Prepare(IDirect3DDevice8* pDevice, const char* strPath, CArtMesh* pMesh);

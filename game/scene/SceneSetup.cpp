@@ -237,46 +237,43 @@ void C3DView::LoadStoneModel(std::string strName)
 // ---------------------------------------------------------------------------------------------------------
 // Interface themes: each loader loads first and swaps only when the new model or texture is there.
 
-BOOL C3DView::LoadBoard(const std::string& strName)
+HRESULT C3DView::LoadBoard(const std::string& strName)
 {
-    if (!m_pDevice) return FALSE;
+    if (!m_pDevice) return D3DERR_INVALIDCALL;
     CArtMesh* pMesh = nullptr;
-    g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
-    if (!pMesh) return FALSE;
-    LoadBoardModel(strName);
-    return TRUE;
+    if (const HRESULT hr = g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh); FAILED(hr)) return hr;
+    LoadBoardModel(strName); // found in the cache now
+    return S_OK;
 }
 
-BOOL C3DView::LoadStone(const std::string& strName)
+HRESULT C3DView::LoadStone(const std::string& strName)
 {
-    if (!m_pDevice) return FALSE;
+    if (!m_pDevice) return D3DERR_INVALIDCALL;
     CArtMesh* pMesh = nullptr;
-    g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
-    if (!pMesh) return FALSE;
+    if (const HRESULT hr = g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh); FAILED(hr)) return hr;
     LoadStoneModel(strName);
-    return TRUE;
+    return S_OK;
 }
 
-BOOL C3DView::LoadStoneTexture(BOOL bWhite, const std::string& strName)
+HRESULT C3DView::LoadStoneTexture(BOOL bWhite, const std::string& strName)
 {
-    if (!m_pDevice) return FALSE;
+    if (!m_pDevice) return D3DERR_INVALIDCALL;
     IDirect3DTexture8* pTexture = nullptr;
-    g_textureCache.Load(m_pDevice, strName.c_str(), &pTexture, FALSE);
-    if (!pTexture) return FALSE;
+    if (const HRESULT hr = g_textureCache.Load(m_pDevice, strName.c_str(), &pTexture, FALSE); FAILED(hr))
+        return hr;
     IDirect3DTexture8*& slot = bWhite ? g_pWhiteTexture : g_pBlackTexture;
     if (slot) slot->Release();
     slot = pTexture;
-    return TRUE;
+    return S_OK;
 }
 
-BOOL C3DView::LoadDice(const std::string& strName)
+HRESULT C3DView::LoadDice(const std::string& strName)
 {
-    if (!m_pDevice) return FALSE;
+    if (!m_pDevice) return D3DERR_INVALIDCALL;
     CArtMesh* pMesh = nullptr;
-    g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
-    if (!pMesh) return FALSE;
+    if (const HRESULT hr = g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh); FAILED(hr)) return hr;
     g_pDiceMesh = pMesh;
-    return TRUE;
+    return S_OK;
 }
 
 void C3DView::Set3DBackground(const std::string& strPath)

@@ -205,10 +205,10 @@ public:
     BOOL EditDelay(UINT nIDTemplate, int& nDelay) override;
 
     // --- What an interface theme changes (ApplyInterfaceTheme drives these) ---
-    BOOL LoadBoard(const std::string& strName) override;
-    BOOL LoadStone(const std::string& strName) override;
-    BOOL LoadStoneTexture(BOOL bWhite, const std::string& strName) override;
-    BOOL LoadDice(const std::string& strName) override;
+    HRESULT LoadBoard(const std::string& strName) override;
+    HRESULT LoadStone(const std::string& strName) override;
+    HRESULT LoadStoneTexture(BOOL bWhite, const std::string& strName) override;
+    HRESULT LoadDice(const std::string& strName) override;
     void Set3DBackground(const std::string& strPath) override;
     // Names the picture in g_strRequestedBackground and posts ID_APPLY_BACKGROUND to the main window.
     void RequestInterfaceBackground(const std::string& strPath) override;

@@ -1,10 +1,9 @@
 #include "game/scene/ViewTheme.h"
 
+#include "platform/d3d8/d3d8types.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/StringTable.h"
-
-#include <filesystem>
 
 std::string g_strRequestedBackground;
 
@@ -24,6 +23,14 @@ enum ThemeKey
     KEY_MENU_BACK,
     KEY_3D_BACK,
 };
+
+// The file-exception cause a loader's reason stands for.
+int CauseOf(HRESULT hr)
+{
+    if (hr == D3DERR_NOTFOUND) return kCauseNotFound;
+    if (hr == E_INVALIDARG) return kCauseBadPath;
+    return kCauseGeneric;
+}
 
 void ReportFile(const std::string& path, int cause)
 {
@@ -45,23 +52,23 @@ public:
             ReportFile(path, kCauseBadPath);
             return;
         }
-        BOOL bLoaded = TRUE;
+        HRESULT hr = S_OK;
         switch (nKey)
         {
         case KEY_BOARD:
-            bLoaded = m_scene.LoadBoard(value);
+            hr = m_scene.LoadBoard(value);
             break;
         case KEY_STONE:
-            bLoaded = m_scene.LoadStone(value);
+            hr = m_scene.LoadStone(value);
             break;
         case KEY_WHITE_TEX:
-            bLoaded = m_scene.LoadStoneTexture(TRUE, value);
+            hr = m_scene.LoadStoneTexture(TRUE, value);
             break;
         case KEY_BLACK_TEX:
-            bLoaded = m_scene.LoadStoneTexture(FALSE, value);
+            hr = m_scene.LoadStoneTexture(FALSE, value);
             break;
         case KEY_DICE:
-            bLoaded = m_scene.LoadDice(value);
+            hr = m_scene.LoadDice(value);
             break;
         case KEY_MENU_BACK:
             m_scene.RequestInterfaceBackground(path);
@@ -72,13 +79,7 @@ public:
         default:
             break;
         }
-        if (!bLoaded)
-        {
-            // The caches say nothing about a failed load; the user learns which file it was.
-            std::error_code ec;
-            const bool exists = !value.empty() && std::filesystem::exists(win32::ResolvePath(path), ec);
-            ReportFile(path, exists ? kCauseGeneric : kCauseNotFound);
-        }
+        if (FAILED(hr)) ReportFile(path, CauseOf(hr));
     }
 
 private:

@@ -7,15 +7,15 @@
 #include <string>
 
 // What a theme changes. Each loader loads first and swaps only on success, so a file that fails to load
-// keeps the model or texture there was; it returns FALSE then.
+// keeps the model or texture there was; it returns the cache's reason then (see ResourceCaches.h).
 class IThemeScene
 {
 public:
     virtual ~IThemeScene() = default;
-    virtual BOOL LoadBoard(const std::string& strName) = 0;
-    virtual BOOL LoadStone(const std::string& strName) = 0;
-    virtual BOOL LoadStoneTexture(BOOL bWhite, const std::string& strName) = 0;
-    virtual BOOL LoadDice(const std::string& strName) = 0;
+    virtual HRESULT LoadBoard(const std::string& strName) = 0;
+    virtual HRESULT LoadStone(const std::string& strName) = 0;
+    virtual HRESULT LoadStoneTexture(BOOL bWhite, const std::string& strName) = 0;
+    virtual HRESULT LoadDice(const std::string& strName) = 0;
     // The 3D background: the path ("Art\..."), shown, loaded and scaled; failures are reported there.
     virtual void Set3DBackground(const std::string& strPath) = 0;
     // The interface background ("Art\..."): applied by the main window after the theme is read.
@@ -34,7 +34,7 @@ extern std::function<BOOL(std::string& strPath)> g_pfnChooseThemeFile;
 
 // Reads the theme file themePath and applies every key of every line in order. Values name files inside
 // the Art folder: an absolute name or one with ".." is refused with message 61207 (cause 3, bad path) and
-// changes nothing; a model or texture that does not load is reported with 61207 (cause 2 when the file is
-// missing) and the previous one stays. The device resources are refreshed in every case, also after a
+// changes nothing; a model or texture that does not load is reported with 61207 (cause 2 when the loader
+// found no file, 3 when it refused the name, else 1) and the previous one stays. The device resources are refreshed in every case, also after a
 // theme that could not be opened. FALSE when the file could not be opened or has the wrong header.
 BOOL ApplyInterfaceTheme(const std::string& themePath, IThemeScene& scene);

@@ -1,5 +1,6 @@
 #include "game/scene/ResourceCaches.h"
 #include "game/scene/tests/SceneTestFiles.h"
+#include "platform/d3dx8/d3dx8core.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,20 @@ TEST_F(CacheTest, TextureFailuresAreNotCachedAndNamesMayNotLeaveArt)
     WriteFile("Art/bad.ppm", "P6\n2 2\n255\n\x01");
     CTextureCache cache;
     IDirect3DTexture8* t = reinterpret_cast<IDirect3DTexture8*>(1);
-    for (const char* name : {(const char*)nullptr, "missing.ppm", "bad.ppm", "../outside.ppm", "/etc/passwd",
-                             "C:\\outside.ppm", ""})
+    fs::create_directories("Art/folder.ppm");
+    // Each failure says why: the theme reader turns the reason into its message.
+    const struct
     {
-        cache.Load(dev, name, &t, FALSE);
-        EXPECT_EQ(t, nullptr) << (name ? name : "null");
+        const char* name;
+        HRESULT hr;
+    } cases[] = {{nullptr, E_INVALIDARG},          {"missing.ppm", D3DERR_NOTFOUND},
+                 {"", D3DERR_NOTFOUND},            {"bad.ppm", D3DXERR_INVALIDDATA},
+                 {"folder.ppm", E_FAIL},           {"../outside.ppm", E_INVALIDARG},
+                 {"/etc/passwd", E_INVALIDARG},    {"C:\\outside.ppm", E_INVALIDARG}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(cache.Load(dev, c.name, &t, FALSE), c.hr) << (c.name ? c.name : "null");
+        EXPECT_EQ(t, nullptr) << (c.name ? c.name : "null");
     }
     EXPECT_EQ(cache.GetCount(), 0u);
     // The next load of a name that failed tries the file again.
@@ -127,7 +137,7 @@ TEST_F(CacheTest, ModelsAreSharedByExactNameAndFailuresAreNotCached)
     WriteFile("Art/broken.x", "xof 0302txt 0032\nMesh { 99999999;\n");
     CMeshCache cache;
     CArtMesh *a = nullptr, *b = nullptr, *c = nullptr;
-    cache.Load(dev, "S1.x", &a);
+    EXPECT_EQ(cache.Load(dev, "S1.x", &a), S_OK);
     cache.Load(dev, "S1.x", &b);
     cache.Load(dev, "s1.x", &c);
     ASSERT_NE(a, nullptr);
@@ -143,11 +153,19 @@ TEST_F(CacheTest, ModelsAreSharedByExactNameAndFailuresAreNotCached)
     CArtMesh* keep = a;
     cache.Load(dev, nullptr, &keep);
     EXPECT_EQ(keep, a);
-    for (const char* name : {"missing.x", "broken.x", "../S1.x", "/etc/passwd"})
+    const struct
+    {
+        const char* name;
+        HRESULT hr;
+    } cases[] = {{"missing.x", D3DERR_NOTFOUND},
+                 {"broken.x", D3DXERR_INVALIDDATA},
+                 {"../S1.x", E_INVALIDARG},
+                 {"/etc/passwd", E_INVALIDARG}};
+    for (const auto& c : cases)
     {
         keep = a;
-        cache.Load(dev, name, &keep);
-        EXPECT_EQ(keep, nullptr) << name;
+        EXPECT_EQ(cache.Load(dev, c.name, &keep), c.hr) << c.name;
+        EXPECT_EQ(keep, nullptr) << c.name;
     }
     EXPECT_EQ(cache.GetCount(), 2u);
     WriteFile("Art/missing.x", BoxModel(0, 0, 0, 1, 1, 1, 0));

@@ -619,9 +619,9 @@ TEST_F(ViewTest, ThemeSwapsModelsAndTexturesAndKeepsThemOnFailure)
 
     // Names that do not load keep what there is.
     CArtMesh* const ebony = g_pBoardMesh;
-    EXPECT_FALSE(view->LoadBoard("missing.brd"));
-    EXPECT_FALSE(view->LoadStoneTexture(TRUE, "missing.tga"));
-    EXPECT_FALSE(view->LoadDice("missing.X"));
+    EXPECT_EQ(view->LoadBoard("missing.brd"), D3DERR_NOTFOUND);
+    EXPECT_EQ(view->LoadStoneTexture(TRUE, "missing.tga"), D3DERR_NOTFOUND);
+    EXPECT_EQ(view->LoadDice("missing.X"), D3DERR_NOTFOUND);
     EXPECT_EQ(g_pBoardMesh, ebony);
     EXPECT_NE(g_pWhiteTexture, nullptr);
     EXPECT_NE(g_pDiceMesh, nullptr);

@@ -1,6 +1,7 @@
 #include "game/scene/ViewTheme.h"
 
 #include "game/res/Strings.h"
+#include "platform/d3dx8/d3dx8core.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/win32/StringTable.h"
 
@@ -16,23 +17,26 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// A scene whose loaders succeed for the names in m_loadable and record every call.
+// A scene whose loaders succeed for the names in loadable and record every call. Other names fail as the
+// caches fail: not found, or bad data for a file that is there.
 struct FakeScene : IThemeScene
 {
     std::set<std::string> loadable;
+    std::set<std::string> present;
     std::vector<std::string> calls;
-    BOOL Load(const char* what, const std::string& name)
+    HRESULT Load(const char* what, const std::string& name)
     {
         calls.push_back(std::string(what) + ":" + name);
-        return loadable.count(name) ? TRUE : FALSE;
+        if (loadable.count(name)) return S_OK;
+        return present.count(name) ? D3DXERR_INVALIDDATA : D3DERR_NOTFOUND;
     }
-    BOOL LoadBoard(const std::string& n) override { return Load("board", n); }
-    BOOL LoadStone(const std::string& n) override { return Load("stone", n); }
-    BOOL LoadStoneTexture(BOOL bWhite, const std::string& n) override
+    HRESULT LoadBoard(const std::string& n) override { return Load("board", n); }
+    HRESULT LoadStone(const std::string& n) override { return Load("stone", n); }
+    HRESULT LoadStoneTexture(BOOL bWhite, const std::string& n) override
     {
         return Load(bWhite ? "white" : "black", n);
     }
-    BOOL LoadDice(const std::string& n) override { return Load("dice", n); }
+    HRESULT LoadDice(const std::string& n) override { return Load("dice", n); }
     void Set3DBackground(const std::string& p) override { calls.push_back("3d:" + p); }
     void RequestInterfaceBackground(const std::string& p) override { calls.push_back("menu:" + p); }
     void RefreshDeviceResources() override { calls.push_back("refresh"); }
@@ -54,6 +58,7 @@ struct ViewTheme : ::testing::Test
         fs::current_path(dir); // the Art folder is found from the working folder, as in the game
         scene.loadable = {"b.brd", "s.x", "w.tga", "k.tga", "d.X", "bad.brd"};
         scene.loadable.erase("bad.brd");
+        scene.present = {"bad.brd"};
         std::ofstream(dir / "Art" / "bad.brd") << "not a model";
     }
     void TearDown() override
