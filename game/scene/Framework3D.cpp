@@ -227,16 +227,19 @@ void C3DFramework::PauseRendering(BOOL bPause)
     }
 }
 
-void C3DFramework::ReleaseDevice()
+void C3DFramework::DestroyDevice()
 {
     m_bRenderReady = FALSE;
-    if (m_pDevice)
-    {
-        InvalidateDeviceResources();
-        DeleteDeviceResources();
-        m_pDevice->Release();
-        m_pDevice = nullptr;
-    }
+    if (!m_pDevice) return;
+    InvalidateDeviceResources();
+    DeleteDeviceResources();
+    m_pDevice->Release();
+    m_pDevice = nullptr;
+}
+
+void C3DFramework::ReleaseDevice()
+{
+    DestroyDevice();
     if (m_pD3D)
     {
         m_pD3D->Release();
@@ -247,14 +250,7 @@ void C3DFramework::ReleaseDevice()
 
 HRESULT C3DFramework::ForceWindowedMode()
 {
-    m_bRenderReady = FALSE;
-    if (m_pDevice)
-    {
-        InvalidateDeviceResources();
-        DeleteDeviceResources();
-        m_pDevice->Release();
-        m_pDevice = nullptr;
-    }
+    DestroyDevice();
     m_bWindowedMode = TRUE;
     if (!m_pD3D) return E_FAIL;
     const HRESULT hr = CreateDeviceAndResources();

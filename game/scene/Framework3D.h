@@ -102,6 +102,9 @@ protected:
     void ReportError(const char* what, HRESULT hr);
 
 private:
+    // Ready flag off; with a device, the invalidate and delete hooks, then the device released.
+    void DestroyDevice();
+
     ID3DPresentTarget* m_pTarget = nullptr;
     CWnd* m_pNotifyWnd = nullptr;
     UINT m_headlessWidth = 0, m_headlessHeight = 0;

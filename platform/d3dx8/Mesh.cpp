@@ -253,6 +253,25 @@ HRESULT ID3DXMesh::CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice8* pDev
 
 // ---------------------------------------------------------------------------------------------------------------
 
+namespace
+{
+// Calls visit(face, i0, i1, i2, p0, p1, p2) for every face whose three indices name vertices of the buffer;
+// faces that point past it are skipped.
+template <class Visit> void ForEachTriangle(ID3DXMesh* pMesh, const BYTE* vb, Visit&& visit)
+{
+    const DWORD stride = pMesh->GetNumBytesPerVertex(), n = pMesh->GetNumVertices();
+    for (DWORD f = 0; f < pMesh->GetNumFaces(); ++f)
+    {
+        const DWORD i0 = pMesh->GetFaceIndex(f, 0), i1 = pMesh->GetFaceIndex(f, 1),
+                    i2 = pMesh->GetFaceIndex(f, 2);
+        if (i0 >= n || i1 >= n || i2 >= n) continue;
+        const D3DXVECTOR3 p0 = ReadVec(vb + size_t(i0) * stride), p1 = ReadVec(vb + size_t(i1) * stride),
+                          p2 = ReadVec(vb + size_t(i2) * stride);
+        visit(f, i0, i1, i2, p0, p1, p2);
+    }
+}
+} // namespace
+
 HRESULT D3DXComputeNormals(ID3DXMesh* pMesh, const DWORD*)
 {
     if (!pMesh || !(pMesh->GetFVF() & D3DFVF_NORMAL) || !HasPosition(pMesh->GetFVF()))
@@ -263,19 +282,16 @@ HRESULT D3DXComputeNormals(ID3DXMesh* pMesh, const DWORD*)
     BYTE* vb = nullptr;
     HRESULT hr = pMesh->LockVertexBuffer(0, &vb);
     if (FAILED(hr)) return hr;
-    for (DWORD f = 0; f < pMesh->GetNumFaces(); ++f)
-    {
-        const DWORD i0 = pMesh->GetFaceIndex(f, 0), i1 = pMesh->GetFaceIndex(f, 1),
-                    i2 = pMesh->GetFaceIndex(f, 2);
-        if (i0 >= n || i1 >= n || i2 >= n) continue;
-        const D3DXVECTOR3 p0 = ReadVec(vb + size_t(i0) * stride), p1 = ReadVec(vb + size_t(i1) * stride),
-                          p2 = ReadVec(vb + size_t(i2) * stride);
-        // Clockwise faces seen from the front: (p1 - p0) x (p2 - p0) points at the viewer in a left-handed
-        // space. Its length is twice the area, which weights large faces more.
-        D3DXVECTOR3 e1 = p1 - p0, e2 = p2 - p0, fn;
-        D3DXVec3Cross(&fn, &e1, &e2);
-        sums[i0] += fn, sums[i1] += fn, sums[i2] += fn;
-    }
+    ForEachTriangle(pMesh, vb,
+                    [&](DWORD, DWORD i0, DWORD i1, DWORD i2, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1,
+                        const D3DXVECTOR3& p2)
+                    {
+                        // Clockwise faces seen from the front: (p1 - p0) x (p2 - p0) points at the viewer in
+                        // a left-handed space. Its length is twice the area, which weights large faces more.
+                        D3DXVECTOR3 e1 = p1 - p0, e2 = p2 - p0, fn;
+                        D3DXVec3Cross(&fn, &e1, &e2);
+                        sums[i0] += fn, sums[i1] += fn, sums[i2] += fn;
+                    });
     for (DWORD i = 0; i < n; ++i)
     {
         D3DXVECTOR3 nrm;
@@ -364,24 +380,19 @@ HRESULT D3DXIntersect(ID3DXMesh* pMesh, const D3DXVECTOR3* pRayPos, const D3DXVE
     pMesh->GetVertexBuffer(&vbObj);
     const std::shared_ptr<std::vector<BYTE>> bytes = vbObj->GetStore().Bytes();
     vbObj->Release();
-    const BYTE* vb = bytes->data();
-    const DWORD stride = pMesh->GetNumBytesPerVertex(), n = pMesh->GetNumVertices();
 
     std::vector<D3DXINTERSECTINFO> hits;
     D3DXINTERSECTINFO best{0, 0, 0, std::numeric_limits<float>::max()};
     bool any = false;
-    for (DWORD f = 0; f < pMesh->GetNumFaces(); ++f)
-    {
-        const DWORD i0 = pMesh->GetFaceIndex(f, 0), i1 = pMesh->GetFaceIndex(f, 1),
-                    i2 = pMesh->GetFaceIndex(f, 2);
-        if (i0 >= n || i1 >= n || i2 >= n) continue;
-        const D3DXVECTOR3 p0 = ReadVec(vb + size_t(i0) * stride), p1 = ReadVec(vb + size_t(i1) * stride),
-                          p2 = ReadVec(vb + size_t(i2) * stride);
-        D3DXINTERSECTINFO h{f, 0, 0, 0};
-        if (!D3DXIntersectTri(&p0, &p1, &p2, pRayPos, pRayDir, &h.U, &h.V, &h.Dist)) continue;
-        if (ppAllHits) hits.push_back(h);
-        if (!any || h.Dist < best.Dist) best = h, any = true;
-    }
+    ForEachTriangle(pMesh, bytes->data(),
+                    [&](DWORD f, DWORD, DWORD, DWORD, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1,
+                        const D3DXVECTOR3& p2)
+                    {
+                        D3DXINTERSECTINFO h{f, 0, 0, 0};
+                        if (!D3DXIntersectTri(&p0, &p1, &p2, pRayPos, pRayDir, &h.U, &h.V, &h.Dist)) return;
+                        if (ppAllHits) hits.push_back(h);
+                        if (!any || h.Dist < best.Dist) best = h, any = true;
+                    });
     *pHit = any ? TRUE : FALSE;
     if (any)
     {

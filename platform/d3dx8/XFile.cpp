@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -269,6 +270,28 @@ private:
             m_lex.SkipBlock();
     }
 
+    // The children of the block being read, up to its '}': onChild(type) for each object, whose type name
+    // was just read; onReference for a reference ("{ Name }", its '{' just read), skipped without one.
+    template <class Child, class Reference = std::nullptr_t>
+    void ForEachChild(Child&& onChild, Reference&& onReference = nullptr)
+    {
+        for (;;)
+        {
+            const Tok t = m_lex.Next();
+            if (t == Tok::Close) break;
+            if (t == Tok::Open)
+            {
+                if constexpr (std::is_same_v<std::decay_t<Reference>, std::nullptr_t>)
+                    m_lex.SkipBlock();
+                else
+                    onReference();
+                continue;
+            }
+            if (t != Tok::Name) Fail();
+            onChild(std::string(m_lex.Text())); // a copy: reading on overwrites the lexer's text
+        }
+    }
+
     // The opening of a data object whose type was just read: an optional instance name, then '{'.
     void OpenBlock()
     {
@@ -282,27 +305,19 @@ private:
         std::vector<MeshPart> inner;
         D3DXMATRIX local;
         D3DXMatrixIdentity(&local);
-        for (;;)
-        {
-            const Tok t = m_lex.Next();
-            if (t == Tok::Close) break;
-            if (t == Tok::Open)
+        ForEachChild(
+            [&](const std::string& type)
             {
-                m_lex.SkipBlock();
-                continue;
-            }
-            if (t != Tok::Name) Fail();
-            const std::string type = m_lex.Text();
-            if (NameIs(type, "FrameTransformMatrix"))
-            {
-                OpenBlock();
-                for (int i = 0; i < 16; ++i)
-                    (&local._11)[i] = m_lex.Float();
-                m_lex.Expect(Tok::Close);
-            }
-            else
-                ReadObject(type, inner, depth + 1, nullptr);
-        }
+                if (NameIs(type, "FrameTransformMatrix"))
+                {
+                    OpenBlock();
+                    for (int i = 0; i < 16; ++i)
+                        (&local._11)[i] = m_lex.Float();
+                    m_lex.Expect(Tok::Close);
+                }
+                else
+                    ReadObject(type, inner, depth + 1, nullptr);
+            });
         // Normals follow the inverse transpose, so a scaled frame keeps them perpendicular.
         D3DXMATRIX normalMatrix;
         if (!D3DXMatrixInverse(&normalMatrix, nullptr, &local)) D3DXMatrixIdentity(&normalMatrix);
@@ -328,28 +343,20 @@ private:
         d.Power = m_lex.Float();
         d.Specular = {m_lex.Float(), m_lex.Float(), m_lex.Float(), 1.0f};
         d.Emissive = {m_lex.Float(), m_lex.Float(), m_lex.Float(), 1.0f};
-        for (;;)
-        {
-            const Tok t = m_lex.Next();
-            if (t == Tok::Close) break;
-            if (t == Tok::Open)
+        ForEachChild(
+            [&](const std::string& type)
             {
-                m_lex.SkipBlock();
-                continue;
-            }
-            if (t != Tok::Name) Fail();
-            const std::string type = m_lex.Text();
-            OpenBlock();
-            if (NameIs(type, "TextureFilename") || NameIs(type, "TextureFileName"))
-            {
-                if (m_lex.Next() != Tok::String) Fail();
-                m.texture = m_lex.Text();
-                m.hasTexture = !m.texture.empty();
-                m_lex.Expect(Tok::Close);
-            }
-            else
-                m_lex.SkipBlock();
-        }
+                OpenBlock();
+                if (NameIs(type, "TextureFilename") || NameIs(type, "TextureFileName"))
+                {
+                    if (m_lex.Next() != Tok::String) Fail();
+                    m.texture = m_lex.Text();
+                    m.hasTexture = !m.texture.empty();
+                    m_lex.Expect(Tok::Close);
+                }
+                else
+                    m_lex.SkipBlock();
+            });
         return m;
     }
 
@@ -379,55 +386,47 @@ private:
         std::vector<DWORD> faceMat;
         std::vector<Material> materials;
         bool hasMaterialList = false;
-        for (;;)
-        {
-            const Tok t = m_lex.Next();
-            if (t == Tok::Close) break;
-            if (t == Tok::Open)
+        ForEachChild(
+            [&](const std::string& type)
             {
-                m_lex.SkipBlock();
-                continue;
-            }
-            if (t != Tok::Name) Fail();
-            const std::string type = m_lex.Text();
-            OpenBlock();
-            if (NameIs(type, "MeshNormals"))
-            {
-                const DWORD nn = m_lex.BoundedCount(6);
-                normals.resize(nn);
-                for (D3DXVECTOR3& v : normals)
+                OpenBlock();
+                if (NameIs(type, "MeshNormals"))
                 {
-                    v = m_lex.Vec3();
-                    D3DXVec3Normalize(&v, &v);
+                    const DWORD nn = m_lex.BoundedCount(6);
+                    normals.resize(nn);
+                    for (D3DXVECTOR3& v : normals)
+                    {
+                        v = m_lex.Vec3();
+                        D3DXVec3Normalize(&v, &v);
+                    }
+                    // One normal face for each face, with the same number of corners.
+                    if (m_lex.Count() != nFaces) Fail();
+                    normalFaces.resize(nFaces);
+                    for (DWORD f = 0; f < nFaces; ++f)
+                    {
+                        if (m_lex.Count() != faces[f].size()) Fail();
+                        normalFaces[f].resize(faces[f].size());
+                        for (DWORD& i : normalFaces[f])
+                            if ((i = m_lex.Count()) >= nn) Fail();
+                    }
+                    m_lex.Expect(Tok::Close);
                 }
-                // One normal face for each face, with the same number of corners.
-                if (m_lex.Count() != nFaces) Fail();
-                normalFaces.resize(nFaces);
-                for (DWORD f = 0; f < nFaces; ++f)
+                else if (NameIs(type, "MeshTextureCoords"))
                 {
-                    if (m_lex.Count() != faces[f].size()) Fail();
-                    normalFaces[f].resize(faces[f].size());
-                    for (DWORD& i : normalFaces[f])
-                        if ((i = m_lex.Count()) >= nn) Fail();
+                    if (m_lex.Count() != nPos) Fail();
+                    uv.resize(nPos);
+                    for (D3DXVECTOR2& v : uv)
+                        v = m_lex.Vec2();
+                    m_lex.Expect(Tok::Close);
                 }
-                m_lex.Expect(Tok::Close);
-            }
-            else if (NameIs(type, "MeshTextureCoords"))
-            {
-                if (m_lex.Count() != nPos) Fail();
-                uv.resize(nPos);
-                for (D3DXVECTOR2& v : uv)
-                    v = m_lex.Vec2();
-                m_lex.Expect(Tok::Close);
-            }
-            else if (NameIs(type, "MeshMaterialList"))
-            {
-                hasMaterialList = true;
-                ReadMaterialList(nFaces, faceMat, materials, depth);
-            }
-            else
-                m_lex.SkipBlock();
-        }
+                else if (NameIs(type, "MeshMaterialList"))
+                {
+                    hasMaterialList = true;
+                    ReadMaterialList(nFaces, faceMat, materials, depth);
+                }
+                else
+                    m_lex.SkipBlock();
+            });
         if (hasMaterialList && materials.empty() && nFaces > 0) Fail();
 
         // Build the vertices: a corner whose normal differs from another corner's at the same position
@@ -484,11 +483,23 @@ private:
         // Fewer indices than faces: the last one holds for the rest.
         for (DWORD i = nIdx; i < nFaces; ++i)
             faceMat[i] = faceMat[nIdx - 1];
-        for (;;)
-        {
-            const Tok t = m_lex.Next();
-            if (t == Tok::Close) break;
-            if (t == Tok::Open)
+        ForEachChild(
+            [&](const std::string& type)
+            {
+                if (NameIs(type, "Material"))
+                {
+                    MeshPart holder;
+                    ReadObject(type, m_scratch, depth + 1, &holder);
+                    for (Material& m : holder.materials)
+                        materials.push_back(std::move(m));
+                }
+                else
+                {
+                    OpenBlock();
+                    m_lex.SkipBlock();
+                }
+            },
+            [&]
             {
                 // A reference to a material declared earlier: { Name }.
                 if (m_lex.Next() != Tok::Name) Fail();
@@ -496,23 +507,7 @@ private:
                 if (it == m_namedMaterials.end()) Fail();
                 materials.push_back(it->second);
                 m_lex.Expect(Tok::Close);
-                continue;
-            }
-            if (t != Tok::Name) Fail();
-            const std::string type = m_lex.Text();
-            if (NameIs(type, "Material"))
-            {
-                MeshPart holder;
-                ReadObject(type, m_scratch, depth + 1, &holder);
-                for (Material& m : holder.materials)
-                    materials.push_back(std::move(m));
-            }
-            else
-            {
-                OpenBlock();
-                m_lex.SkipBlock();
-            }
-        }
+            });
         if (materials.size() < nMat) Fail();
         materials.resize(nMat);
     }
