@@ -1,6 +1,7 @@
 // The whole application under a virtual X server: start-up, the frame's bars and panes, its commands and
 // the idle loop, and a game played to its end through menu commands.
 #include "ShellTestEnv.h"
+#include "ViewMousePlay.h"
 
 #include "game/engine/Game.h"
 #include "game/res/Resource.h"
@@ -334,37 +335,11 @@ TEST_F(App, HelpAboutAndBackgroundCommands)
     EXPECT_EQ(f.m_wndView.m_game.m_bNetworkGame, 0);
 }
 
-namespace
-{
-// The pixel of the view's widget where board-space point (x, y, z) is drawn.
-QPoint Pixel(QWidget* widget, float x, float y, float z)
-{
-    const D3DXVECTOR3 q(x, y, z);
-    D3DXVECTOR3 s;
-    D3DXVec3Project(&s, &q, &g_viewport, &g_matProj, &g_matView, &g_matWorld);
-    const qreal dpr = widget->devicePixelRatioF();
-    return QPoint(int(std::lround(s.x / dpr)), int(std::lround(s.y / dpr)));
-}
-
-// Where a click picks point p: in its column beyond its base, clear of the stones.
-QPoint PointPixel(QWidget* widget, const CGame& g, int p)
-{
-    if (p == POINT_BORNE_OFF)
-        return g.m_pos.nSide == SIDE_WHITE ? Pixel(widget, 132.0f, BOARD_SURFACE_Y, -120.0f)
-                                           : Pixel(widget, -131.0f, BOARD_SURFACE_Y, 120.0f);
-    if (p == POINT_BAR)
-        return Pixel(widget, g.m_pos.nSide == SIDE_WHITE ? 4.0f : -4.0f, BOARD_SURFACE_Y, 0.0f);
-    const D3DXVECTOR3 base = PointBase(p);
-    return Pixel(widget, base.x, BOARD_SURFACE_Y, base.z - PointDirection(p) * 20.0f);
-}
-} // namespace
-
 TEST_F(App, GameAgainstTheComputerPlayedByMouseOnTheView)
 {
     CMainFrame& f = Start();
     CIdleLoop loop(m_app);
     Activate(f);
-    QWidget* widget = f.m_wndView.GetWidget();
     CGame& g = f.m_wndView.m_game;
     const int savedMove = g_nMoveDelay, savedRoll = g_nRollDelay;
     g_nMoveDelay = 1;
@@ -373,35 +348,14 @@ TEST_F(App, GameAgainstTheComputerPlayedByMouseOnTheView)
     Command(f, ID_PLAY_WHITE);
     Command(f, ID_GAME_NEW);
 
-    // The pointer moves there, a frame decides what lies under it, and the button goes down and up.
-    auto click = [&](QPoint pos)
-    {
-        QTest::mouseMove(widget, pos);
-        f.m_wndView.RenderStep();
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
-        f.m_wndView.RenderStep();
-    };
     QElapsedTimer t;
     t.start();
     while (!g.m_bGameOver && t.elapsed() < 240000 && !HasFailure())
     {
         if (g.m_pos.nSide == SIDE_WHITE && g.m_nPickSources > 0 && !g.m_bComputerMoving)
-        {
-            int from = g.m_bBarMark[SIDE_WHITE] ? POINT_BAR : POINT_NONE;
-            for (int p = 0; p < BOARD_POINTS && from == POINT_NONE; ++p)
-                if (g.m_bPointMark[p]) from = p;
-            ASSERT_NE(from, POINT_NONE);
-            click(PointPixel(widget, g, from));
-            ASSERT_TRUE(g.m_bHolding) << "no stone picked at " << from;
-            int to = g.m_bBearOffMark[SIDE_WHITE] ? POINT_BORNE_OFF : POINT_NONE;
-            for (int p = 0; p < BOARD_POINTS && to == POINT_NONE; ++p)
-                if (g.m_bPointMark[p]) to = p;
-            ASSERT_NE(to, POINT_NONE);
-            click(PointPixel(widget, g, to));
-            ASSERT_FALSE(g.m_bHolding) << "the stone from " << from << " was not placed at " << to;
-        }
+            viewmouse::MoveOneStone(f);
         else if (g.m_bWaitingForRoll)
-            click(Pixel(widget, 0, BOARD_SURFACE_Y, 0)); // a click on the board rolls
+            viewmouse::ClickToRoll(f);
         else
             QApplication::processEvents(QEventLoop::AllEvents, 2);
     }
