@@ -12,8 +12,8 @@
 // refresh, the packet send, the scene's picking) goes through IGameHost.
 //
 // The seam with the scene: the scene sets m_nHoverPoint from its picking before each frame and calls
-// ValidateHover while no stone is held; the view forwards the buttons without a position (the game acts on
-// m_nHoverPoint). PickStone and PlaceStone take board points, never pixels, so the computer's plan, the
+// ValidateHover while no stone is held; for a press it picks again at the press's position, then forwards
+// the button without a position (the game acts on m_nHoverPoint). PickStone and PlaceStone take board points, never pixels, so the computer's plan, the
 // peer's records and tests drive the same two operations. Only the pointer echo of a network game needs the
 // picking itself, which it asks of the host (IGameHost::PickPointer).
 #include "game/engine/GameHost.h"
@@ -126,6 +126,8 @@ public:
     void OnMouseMove(UINT nFlags, CGamePoint point);
     void OnCancelPick();
     void ValidateHover();
+    // A marked source of the side's next step: a press picks up only there.
+    bool IsMarkedSource(int point, int side) const;
     // Returns false (and changes nothing) when the move cannot start there: a stone already held, a point
     // outside -1..23, or no stone of the side on it.
     bool PickStone(int point, int side);
@@ -227,6 +229,10 @@ public:
                    BOOL bHovered, BOOL bHighlighted, int nCapacity, float* pfNearest);
     // The board point under m_ptMouse (0..23, 24 bear-off, -1 bar, -2 none); also moves the pointer.
     void PickPoint(int* pnPoint, float* pfDistance, BOOL bFlag);
+    // The point under m_ptMouse as the drawing decides m_nHoverPoint (a stone under the mouse wins over
+    // the board beneath it), from the board as it is now and without drawing: a press acts on this, not
+    // on what the last frame showed.
+    int PickHoverPoint();
     BOOL HitTestStone(const D3DXVECTOR3* pNear, const D3DXVECTOR3* pFar, const D3DXMATRIX* pWorld,
                       float* pfNearest);
     HRESULT InitDeviceResources(IDirect3DDevice8* pDevice);

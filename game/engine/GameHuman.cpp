@@ -13,16 +13,29 @@ void CGame::ValidateHover()
     if (!m_pos.GetStepTargets(m_pos.ConvertPoint(m_nHoverPoint, side), side)) m_nHoverPoint = POINT_NONE;
 }
 
+bool CGame::IsMarkedSource(int point, int side) const
+{
+    if (point == POINT_BAR) return side >= 0 && side <= 1 && m_bBarMark[side];
+    return point >= 0 && point < BOARD_POINTS && m_bPointMark[point];
+}
+
 void CGame::OnLButtonDown()
 {
     const int side = m_pos.nSide;
     if (m_nHoverPoint != POINT_NONE && !m_bGameOver && IsLocalSide(side) && !m_bComputerMoving)
     {
         if (m_bHolding)
+        {
             PlaceStone(m_nHoverPoint, side);
-        else if (PickStone(m_nHoverPoint, side))
-            m_nPromptId = IDS_PROMPT_PLACE_STONE;
-        return;
+            return;
+        }
+        // Only a marked source starts a move: a stone that no sequence moves next (the one just placed by
+        // the turn's last move among them) stays where it is, and the press may roll instead.
+        if (IsMarkedSource(m_nHoverPoint, side))
+        {
+            if (PickStone(m_nHoverPoint, side)) m_nPromptId = IDS_PROMPT_PLACE_STONE;
+            return;
+        }
     }
     if (m_bWaitingForRoll) g_bRollClickPending = 1;
 }
@@ -177,7 +190,10 @@ void CGame::PlaceStone(int point, int side)
     {
         ClearHighlights();
         EndTurn();
+        return;
     }
+    // The turn goes on: the player's next step starts with a pick-up, whatever the last one asked for.
+    if (IsLocalSide(side)) m_nPromptId = IDS_PROMPT_PICK_STONE;
 }
 
 void CGame::CancelPick()

@@ -52,6 +52,84 @@ IDirect3DTexture8* StoneTexture(int side)
     return side == SIDE_WHITE ? g_pWhiteTexture : g_pBlackTexture;
 }
 
+// One stack the board shows (a point's stones, a tray, a bar) with what DrawStack takes, and the point a
+// hit on one of its stones picks.
+struct CBoardStack
+{
+    int nPoint;
+    D3DXVECTOR3 vBase;
+    int nDirection;
+    int nCount;
+    BOOL bHovered;
+    BOOL bHighlighted;
+    int nCapacity;
+};
+constexpr int MAX_BOARD_STACKS = BOARD_POINTS + 4;
+
+// Every stack in drawing order: the 24 points, black's and white's trays, in short nards the black and
+// the white bar. The drawing and the press pick both walk this list, so they see the same stones.
+int BoardStacks(const CGame& g, CBoardStack* pOut)
+{
+    const CGamePosition& pos = g.m_pos;
+    const int side = pos.nSide;
+    const int hover = g.m_nHoverPoint;
+    int n = 0;
+    for (int p = 0; p < BOARD_POINTS; ++p)
+        pOut[n++] = {p,
+                     PointBase(p),
+                     PointDirection(p),
+                     g.m_nAbsBoard[p],
+                     hover == p,
+                     g.m_bPointMark[p],
+                     std::max(7, STACK_MAX_STONES - std::abs(g.m_nAbsBoard[BOARD_POINTS - 1 - p]))};
+    if (pos.nBorneOff[SIDE_BLACK] > 0 || g.m_bBearOffMark[SIDE_BLACK])
+        pOut[n++] = {POINT_BORNE_OFF,
+                     D3DXVECTOR3(BOARD_LEFT_X - BLACK_TRAY_OFFSET * BOARD_COLUMN_WIDTH, BOARD_SURFACE_Y,
+                                 BOARD_ROW_Z),
+                     -1,
+                     -pos.nBorneOff[SIDE_BLACK],
+                     hover == POINT_BORNE_OFF && side == SIDE_BLACK,
+                     g.m_bBearOffMark[SIDE_BLACK],
+                     STACK_MAX_STONES};
+    if (pos.nBorneOff[SIDE_WHITE] > 0 || g.m_bBearOffMark[SIDE_WHITE])
+        pOut[n++] = {POINT_BORNE_OFF,
+                     D3DXVECTOR3(BOARD_RIGHT_X + WHITE_TRAY_OFFSET * BOARD_COLUMN_WIDTH, BOARD_SURFACE_Y,
+                                 -BOARD_ROW_Z),
+                     1,
+                     pos.nBorneOff[SIDE_WHITE],
+                     hover == POINT_BORNE_OFF && side == SIDE_WHITE,
+                     g.m_bBearOffMark[SIDE_WHITE],
+                     STACK_MAX_STONES};
+    if (pos.nVariant == VARIANT_SHORT)
+    {
+        if (pos.nBar[SIDE_BLACK] > 0)
+            pOut[n++] = {POINT_BAR,
+                         D3DXVECTOR3(0.0f, BOARD_RAISED_Y, -BOARD_ROW_Z),
+                         1,
+                         -pos.nBar[SIDE_BLACK],
+                         hover == POINT_BAR && side == SIDE_BLACK,
+                         g.m_bBarMark[SIDE_BLACK],
+                         std::max(7, STACK_MAX_STONES - pos.nBar[SIDE_WHITE])};
+        if (pos.nBar[SIDE_WHITE] > 0)
+            pOut[n++] = {POINT_BAR,
+                         D3DXVECTOR3(0.0f, BOARD_RAISED_Y, BOARD_ROW_Z),
+                         -1,
+                         pos.nBar[SIDE_WHITE],
+                         hover == POINT_BAR && side == SIDE_WHITE,
+                         g.m_bBarMark[SIDE_WHITE],
+                         std::max(7, STACK_MAX_STONES - pos.nBar[SIDE_BLACK])};
+    }
+    return n;
+}
+
+// Where stone j of a stack lies: a new layer every nCapacity stones.
+D3DXMATRIX StoneWorld(const D3DXVECTOR3& vBase, int nDirection, int j, int nCapacity)
+{
+    return Translation(vBase.x, vBase.y + float(j / nCapacity) * g_vStoneSize.y,
+                       vBase.z + nDirection * float(j % nCapacity) * g_vStoneSize.z) *
+           g_matWorld;
+}
+
 // Loads a model straight through the cache when no view is there to take its figures (tools, tests).
 void LoadModel(IDirect3DDevice8* pDevice, const char* name, CArtMesh** ppMesh)
 {
@@ -102,48 +180,17 @@ void CGame::Render(IDirect3DDevice8* pDevice)
     pDevice->SetTransform(D3DTS_WORLD, &g_matWorld);
     DrawModel(pDevice, g_pBoardMesh);
 
-    for (int p = 0; p < BOARD_POINTS; ++p)
+    CBoardStack stacks[MAX_BOARD_STACKS];
+    const int nStacks = BoardStacks(*this, stacks);
+    for (int i = 0; i < nStacks; ++i)
     {
-        const int nCapacity = std::max(7, STACK_MAX_STONES - std::abs(m_nAbsBoard[BOARD_POINTS - 1 - p]));
-        if (DrawStack(pDevice, PointBase(p), PointDirection(p), m_nAbsBoard[p], m_nHoverPoint == p,
-                      m_bPointMark[p], nCapacity, &fNearest))
-            nStoneHit = p;
+        const CBoardStack& s = stacks[i];
+        if (DrawStack(pDevice, s.vBase, s.nDirection, s.nCount, s.bHovered, s.bHighlighted, s.nCapacity,
+                      &fNearest))
+            nStoneHit = s.nPoint;
     }
 
     const int side = m_pos.nSide;
-    if (m_pos.nBorneOff[SIDE_BLACK] > 0 || m_bBearOffMark[SIDE_BLACK])
-    {
-        const D3DXVECTOR3 base(BOARD_LEFT_X - BLACK_TRAY_OFFSET * BOARD_COLUMN_WIDTH, BOARD_SURFACE_Y,
-                               BOARD_ROW_Z);
-        if (DrawStack(pDevice, base, -1, -m_pos.nBorneOff[SIDE_BLACK],
-                      m_nHoverPoint == POINT_BORNE_OFF && side == SIDE_BLACK, m_bBearOffMark[SIDE_BLACK],
-                      STACK_MAX_STONES, &fNearest))
-            nStoneHit = POINT_BORNE_OFF;
-    }
-    if (m_pos.nBorneOff[SIDE_WHITE] > 0 || m_bBearOffMark[SIDE_WHITE])
-    {
-        const D3DXVECTOR3 base(BOARD_RIGHT_X + WHITE_TRAY_OFFSET * BOARD_COLUMN_WIDTH, BOARD_SURFACE_Y,
-                               -BOARD_ROW_Z);
-        if (DrawStack(pDevice, base, 1, m_pos.nBorneOff[SIDE_WHITE],
-                      m_nHoverPoint == POINT_BORNE_OFF && side == SIDE_WHITE, m_bBearOffMark[SIDE_WHITE],
-                      STACK_MAX_STONES, &fNearest))
-            nStoneHit = POINT_BORNE_OFF;
-    }
-
-    if (m_pos.nVariant == VARIANT_SHORT)
-    {
-        if (m_pos.nBar[SIDE_BLACK] > 0 &&
-            DrawStack(pDevice, D3DXVECTOR3(0.0f, BOARD_RAISED_Y, -BOARD_ROW_Z), 1, -m_pos.nBar[SIDE_BLACK],
-                      m_nHoverPoint == POINT_BAR && side == SIDE_BLACK, m_bBarMark[SIDE_BLACK],
-                      std::max(7, STACK_MAX_STONES - m_pos.nBar[SIDE_WHITE]), &fNearest))
-            nStoneHit = POINT_BAR;
-        if (m_pos.nBar[SIDE_WHITE] > 0 &&
-            DrawStack(pDevice, D3DXVECTOR3(0.0f, BOARD_RAISED_Y, BOARD_ROW_Z), -1, m_pos.nBar[SIDE_WHITE],
-                      m_nHoverPoint == POINT_BAR && side == SIDE_WHITE, m_bBarMark[SIDE_WHITE],
-                      std::max(7, STACK_MAX_STONES - m_pos.nBar[SIDE_BLACK]), &fNearest))
-            nStoneHit = POINT_BAR;
-    }
-
     if (m_bHolding)
     {
         pDevice->SetTexture(0, StoneTexture(side));
@@ -198,6 +245,34 @@ void CGame::Render(IDirect3DDevice8* pDevice)
     }
 }
 
+int CGame::PickHoverPoint()
+{
+    g_vMouseNear = D3DXVECTOR3(float(m_ptMouse.x), float(m_ptMouse.y), 0.0f);
+    g_vMouseFar = D3DXVECTOR3(float(m_ptMouse.x), float(m_ptMouse.y), 1.0f);
+    int nBoardPick = POINT_NONE;
+    float fScratch = 0.0f;
+    PickPoint(&nBoardPick, &fScratch, 0);
+
+    float fNearest = FLT_MAX;
+    int nStoneHit = POINT_NONE;
+    CBoardStack stacks[MAX_BOARD_STACKS];
+    const int nStacks = BoardStacks(*this, stacks);
+    for (int i = 0; i < nStacks; ++i)
+    {
+        const CBoardStack& s = stacks[i];
+        const int nStones = std::abs(s.nCount);
+        if (nStones > STACK_MAX_STONES || s.nCapacity <= 0) continue;
+        BOOL bHit = FALSE;
+        for (int j = 0; j < nStones; ++j)
+        {
+            const D3DXMATRIX world = StoneWorld(s.vBase, s.nDirection, j, s.nCapacity);
+            if (HitTestStone(&g_vMouseNear, &g_vMouseFar, &world, &fNearest)) bHit = TRUE;
+        }
+        if (bHit) nStoneHit = s.nPoint;
+    }
+    return nStoneHit != POINT_NONE ? nStoneHit : nBoardPick;
+}
+
 BOOL CGame::DrawStack(IDirect3DDevice8* pDevice, const D3DXVECTOR3& vBase, int nDirection, int nCount,
                       BOOL bHovered, BOOL bHighlighted, int nCapacity, float* pfNearest)
 {
@@ -209,10 +284,7 @@ BOOL CGame::DrawStack(IDirect3DDevice8* pDevice, const D3DXVECTOR3& vBase, int n
         const bool bLightTop = !m_bHolding && bHovered;
         for (int j = 0; j < nStones; ++j)
         {
-            const D3DXMATRIX world =
-                Translation(vBase.x, vBase.y + float(j / nCapacity) * g_vStoneSize.y,
-                            vBase.z + nDirection * float(j % nCapacity) * g_vStoneSize.z) *
-                g_matWorld;
+            const D3DXMATRIX world = StoneWorld(vBase, nDirection, j, nCapacity);
             pDevice->SetTransform(D3DTS_WORLD, &world);
             if (HitTestStone(&g_vMouseNear, &g_vMouseFar, &world, pfNearest)) bHit = TRUE;
             if (bLightTop && j == nStones - 1) SetLit(pDevice, true);

@@ -262,8 +262,14 @@ void C3DView::OnTimer(UINT_PTR nIDEvent)
 // ---------------------------------------------------------------------------------------------------------
 // Mouse and keys
 
-void C3DView::OnLButtonDown(UINT, POINT)
+void C3DView::OnLButtonDown(UINT, POINT point)
 {
+    // The press acts on the board under the pointer now: the last frame may show a board from before the
+    // last placement, or a pointer from before the last move.
+    m_ptLastMouse = point;
+    m_game.m_ptMouse = CGamePoint{point.x, point.y};
+    m_game.m_nHoverPoint = m_game.PickHoverPoint();
+    if (!m_game.m_bHolding) m_game.ValidateHover();
     m_game.OnLButtonDown();
 }
 

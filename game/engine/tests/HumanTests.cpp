@@ -179,6 +179,38 @@ TEST_F(HumanFixture, PutBackAndClicksOnOtherPoints)
     EXPECT_EQ(g.m_nHoverPoint, POINT_NONE);
 }
 
+TEST_F(HumanFixture, APressPicksOnlyAtAMarkedSourceAndTheTurnsLastStoneStaysPut)
+{
+    g.m_nEndTurnMode = ENDTURN_MANUAL;
+    g.m_nNextRoller = SIDE_BLACK;
+    SetTurn(g, SIDE_WHITE, 6, 1);
+    // The head has a step by the single-step rules; without its mark a press leaves it.
+    g.m_bPointMark[Abs(0, SIDE_WHITE)] = 0;
+    Click(Abs(0, SIDE_WHITE));
+    EXPECT_FALSE(g.m_bHolding) << "not a marked source";
+    g.m_nPickSources = g.HighlightSources(SIDE_WHITE);
+
+    // The turn: 0 -> 6, then the prompt asks for the next pick-up again.
+    Click(Abs(0, SIDE_WHITE));
+    EXPECT_EQ(g.m_nPromptId, 61257u);
+    Click(Abs(6, SIDE_WHITE));
+    ASSERT_EQ(g.m_nUserMoves, 1);
+    EXPECT_EQ(g.m_nPromptId, 61256u) << "the placement's prompt is the game's current one";
+    Click(Abs(6, SIDE_WHITE));
+    ASSERT_TRUE(g.m_bHolding);
+    Click(Abs(7, SIDE_WHITE));
+    ASSERT_TRUE(g.m_bWaitingForRoll) << "the turn's last placement ended it";
+
+    // A press at once on the stone just placed, with the hover the frame before the placement left there:
+    // nothing is picked up, and the release rolls for black.
+    g.m_nHoverPoint = Abs(7, SIDE_WHITE);
+    g.OnLButtonDown();
+    EXPECT_FALSE(g.m_bHolding);
+    g.OnLButtonUp();
+    EXPECT_EQ(g.m_pos.nSide, SIDE_BLACK);
+    EXPECT_EQ(g.m_nRolls[SIDE_BLACK], 1);
+}
+
 TEST_F(HumanFixture, MoveThatCannotBeSplitIsRefusedWhole)
 {
     SetTurn(g, SIDE_WHITE, 6, 1);

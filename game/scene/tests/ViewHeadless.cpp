@@ -225,6 +225,78 @@ TEST_F(ViewTest, HoverPrefersTheStoneOverTheBoardBeneathIt)
     EXPECT_EQ(game().m_nHoverPoint, 23);
 }
 
+TEST_F(ViewTest, APressPicksWhatTheFrameWouldHover)
+{
+    // Stacks of every kind: points near and across from each other, both trays and both bars.
+    CGame& g = game();
+    g.m_pos.nVariant = VARIANT_SHORT;
+    g.m_nAbsBoard[0] = 15, g.m_nAbsBoard[23] = -2, g.m_nAbsBoard[5] = 3, g.m_nAbsBoard[12] = -6;
+    g.m_nAbsBoard[17] = 1, g.m_nAbsBoard[11] = -9;
+    g.m_pos.nBorneOff[SIDE_WHITE] = 4, g.m_pos.nBorneOff[SIDE_BLACK] = 2;
+    g.m_pos.nBar[SIDE_WHITE] = 2, g.m_pos.nBar[SIDE_BLACK] = 1;
+    g.m_bHolding = 1; // the raw pick, without the hover check
+    int hits = 0;
+    for (LONG y = 0; y < LONG(H); y += 24)
+        for (LONG x = 0; x < LONG(W); x += 24)
+        {
+            Frame(POINT{x, y});
+            const int hovered = g.m_nHoverPoint;
+            g.m_ptMouse = CGamePoint{x, y};
+            ASSERT_EQ(g.PickHoverPoint(), hovered) << x << "," << y;
+            hits += hovered != POINT_NONE;
+        }
+    EXPECT_GT(hits, 100);
+}
+
+TEST_F(ViewTest, APressActsOnTheBoardUnderThePointerAtThePress)
+{
+    // White to move one stone from its head (absolute 12) three points on, ending the turn.
+    CGame& g = game();
+    g.m_nEndTurnMode = ENDTURN_MANUAL;
+    g.m_nAbsBoard[12] = 15;
+    g.m_nAbsBoard[0] = -15;
+    const auto startTurn = [&]
+    {
+        g.BuildRelativeBoards();
+        g.m_pos.nSide = SIDE_WHITE;
+        g.m_nNextRoller = SIDE_BLACK;
+        g.m_pos.nDice[0] = 3;
+        g.m_pos.nDiceLeft = 1;
+        g.m_pos.nHeadAllowance = 1;
+        g.m_bWaitingForRoll = 0;
+        g.GenerateLegalSequences();
+        g.m_nPickSources = g.HighlightSources(SIDE_WHITE);
+        ASSERT_TRUE(g.m_bPointMark[12]);
+    };
+    startTurn();
+    const auto stoneAt = [&](int p)
+    {
+        const D3DXVECTOR3 b = PointBase(p);
+        return Pixel(b.x, BOARD_SURFACE_Y + g_vStoneSize.y / 2, b.z);
+    };
+    const POINT src = stoneAt(12), dst = stoneAt(15);
+
+    // A press right after the pointer moved onto the head, before any frame showed it there.
+    Frame(POINT{-1, -1});
+    view->OnMouseMove(0, src);
+    view->OnLButtonDown(0, src);
+    view->OnLButtonUp(0, src);
+    ASSERT_TRUE(g.m_bHolding);
+    Frame(dst);
+    view->OnLButtonDown(0, dst);
+    view->OnLButtonUp(0, dst);
+    ASSERT_EQ(g.m_nAbsBoard[15], 1);
+    ASSERT_TRUE(g.m_bWaitingForRoll);
+    // A second press at once, on the stone just placed: the last frame showed that point hovered, but the
+    // turn is over; the press rolls for black instead of picking the stone up.
+    view->OnLButtonDown(0, dst);
+    EXPECT_FALSE(g.m_bHolding);
+    view->OnLButtonUp(0, dst);
+    EXPECT_EQ(g.m_pos.nSide, SIDE_BLACK);
+    EXPECT_EQ(g.m_nRolls[SIDE_BLACK], 1);
+    EXPECT_EQ(g.m_nAbsBoard[15], 1);
+}
+
 TEST_F(ViewTest, StackCapacityDependsOnTheFacingStack)
 {
     struct Case
