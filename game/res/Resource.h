@@ -149,6 +149,18 @@
 #define IDS_STAT_PIPS_ROLLED 61251
 #define IDS_STAT_PIPS_SKIPPED 61252
 #define IDS_STAT_STONES_HIT 61253
+#define IDS_FRAME_NOT_CREATED 61290  // start-up could not build the main frame
+#define IDS_HELP_NOT_FOUND 61291     // "%s": the help file looked for
+#define IDS_STATUSBAR_FAILED 61292
+#define IDS_FILTER_BITMAPS 61293     // file-dialog filters, in the toolkit's "Name (*.x);;..." form
+#define IDS_FILTER_PICTURES 61294
+#define IDS_FILTER_THEMES 61295
+
+// ---- strings of the graphics framework's device failures ----
+#define IDS_D3D_CREATE_DEVICE 61296
+#define IDS_D3D_NO_LIBRARY 61297
+#define IDS_D3D_NO_DEVICE 61298
+#define IDS_D3D_SCENE_FAILED 61299
 
 // ---- strings of the network window ----
 #define IDS_NET_TITLE_HOST 61270      // "%s": session name, "%s": credit

@@ -1,9 +1,11 @@
 #include "game/scene/Framework3D.h"
 
+#include "game/res/Resource.h"
 #include "game/scene/FrameworkUtil.h"
 #include "platform/d3dx8/dxerr8.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win32/StringTable.h"
 
 C3DFramework::C3DFramework() = default;
 
@@ -23,9 +25,9 @@ void C3DFramework::SetDeviceWindow(ID3DPresentTarget* pTarget, CWnd* pNotifyWnd,
     m_headlessHeight = height;
 }
 
-void C3DFramework::ReportError(const char* what, HRESULT hr)
+void C3DFramework::ReportError(UINT nWhatId, HRESULT hr)
 {
-    std::string text = what;
+    std::string text = win32::LoadResString(nWhatId);
     text += "\n";
     text += DXGetErrorString8A(hr);
     AfxMessageBoxCaption(text, m_strWindowTitle, MB_OK | MB_ICONERROR);
@@ -66,12 +68,12 @@ HRESULT C3DFramework::CreateDeviceAndResources()
 HRESULT C3DFramework::CreateFramework(void*)
 {
     HRESULT hr = S_OK;
-    const char* what = "Could not create the graphics device.";
+    UINT what = IDS_D3D_CREATE_DEVICE;
     m_pD3D = Direct3DCreate8(D3D_SDK_VERSION);
     if (!m_pD3D)
     {
         hr = E_FAIL;
-        what = "Could not initialise the graphics library.";
+        what = IDS_D3D_NO_LIBRARY;
     }
     if (SUCCEEDED(hr))
     {
@@ -88,13 +90,13 @@ HRESULT C3DFramework::CreateFramework(void*)
         if (!m_dwBehavior)
         {
             hr = D3DERR_NOTAVAILABLE;
-            what = "Could not find a graphics device the program can use.";
+            what = IDS_D3D_NO_DEVICE;
         }
     }
     if (SUCCEEDED(hr) && !m_bOneTimeInitDone)
     {
         hr = OneTimeInit();
-        if (FAILED(hr)) what = "The program could not prepare its scene.";
+        if (FAILED(hr)) what = IDS_D3D_SCENE_FAILED;
         m_bOneTimeInitDone = SUCCEEDED(hr);
     }
     if (SUCCEEDED(hr)) hr = CreateDeviceAndResources();
@@ -256,7 +258,7 @@ HRESULT C3DFramework::ForceWindowedMode()
     const HRESULT hr = CreateDeviceAndResources();
     if (FAILED(hr))
     {
-        ReportError("Could not create the graphics device.", hr);
+        ReportError(IDS_D3D_CREATE_DEVICE, hr);
         if (m_pNotifyWnd) m_pNotifyWnd->PostMessage(WM_CLOSE);
         return hr;
     }

@@ -99,7 +99,7 @@ protected:
     HRESULT FollowClientSize();
     // Creates the device with the chosen behaviour and runs the creation hooks.
     HRESULT CreateDeviceAndResources();
-    void ReportError(const char* what, HRESULT hr);
+    void ReportError(UINT nWhatId, HRESULT hr); // the string table's text, then the result's name
 
 private:
     // Ready flag off; with a device, the invalidate and delete hooks, then the device released.

@@ -2,6 +2,7 @@
 // The scene side (hooks, transforms, projections, background picture) is in SceneSetup.cpp.
 #include "game/scene/View3D.h"
 
+#include "game/res/Resource.h"
 #include "game/scene/GameDraw.h"
 #include "game/scene/OrbitCamera.h"
 #include "game/scene/ResourceCaches.h"
@@ -12,6 +13,7 @@
 #include "platform/mfc/win/QtFramework.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Rand.h"
+#include "platform/win32/StringTable.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -126,7 +128,7 @@ C3DView::C3DView() : m_game(nullptr)
     {
         const QString file =
             QFileDialog::getOpenFileName(GetWidget(), QString(), QString::fromStdString(strPath),
-                                         "Picture Files (*.bmp *.gif *.jpg *.tga *.tiff);;All Files (*)");
+                                         QString::fromStdString(win32::LoadResString(IDS_FILTER_PICTURES)));
         if (file.isEmpty()) return FALSE;
         strPath = file.toStdString();
         return TRUE;

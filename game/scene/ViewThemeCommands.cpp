@@ -5,6 +5,7 @@
 #include "game/scene/ViewTheme.h"
 
 #include "platform/win32/Paths.h"
+#include "platform/win32/StringTable.h"
 
 #include <QFileDialog>
 
@@ -26,7 +27,7 @@ void C3DView::OnInterfaceTheme()
     {
         // The working folder stays where it is: every "Art\" name of the game is relative to it.
         QFileDialog dlg(GetWidget(), QString(), QString::fromStdString(win32::ResolvePath(strPath)),
-                        "Interface Theme Files (*.tem);;All Files (*)");
+                        QString::fromStdString(win32::LoadResString(IDS_FILTER_THEMES)));
         dlg.setFileMode(QFileDialog::ExistingFile);
         dlg.setDefaultSuffix("tem");
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())

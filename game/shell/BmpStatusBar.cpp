@@ -1,5 +1,6 @@
 #include "game/shell/BmpStatusBar.h"
 
+#include "game/res/Resource.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/mfc/win/QtFramework.h"
 
@@ -178,7 +179,7 @@ bool CBmpStatusBar::CreateStatusBar(QWidget* pParentWnd, CWnd* pOwner, const UIN
     setParent(pParentWnd);
     if (!pParentWnd || !SetIndicators(lpIDArray, nIDCount))
     {
-        AfxMessageBox("Unable to create Statusbar.", MB_OK);
+        AfxMessageBox(IDS_STATUSBAR_FAILED, MB_OK);
         return false;
     }
     SetPaneStyleKeepWidth(0, nPane0Style);

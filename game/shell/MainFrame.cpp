@@ -309,7 +309,7 @@ void CMainFrame::OnHelpFinder()
 {
     // No help file comes with the game: say which file was looked for.
     const std::string path = QApplication::applicationFilePath().toStdString() + ".HLP";
-    AfxMessageBox("Cannot open the help file " + path + ".", MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(win32::FormatResString(IDS_HELP_NOT_FOUND, {path}), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::ShowPrompt(UINT nID)

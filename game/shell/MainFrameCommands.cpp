@@ -222,7 +222,8 @@ void CMainFrame::OnChooseBackground()
     else
     {
         const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(path),
-                                                            "Bitmap Files (*.bmp);;All Files (*)");
+                                                            QString::fromStdString(
+                                                                win32::LoadResString(IDS_FILTER_BITMAPS)));
         ok = !chosen.isEmpty();
         path = chosen.toStdString();
     }

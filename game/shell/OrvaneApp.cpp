@@ -71,7 +71,7 @@ BOOL COrvaneApp::InitInstance()
         // A frame without its view or bars cannot run the game: say so once (the graphics framework
         // has already named a device failure) and end without showing it.
         if (!m_pFrame->m_bFailureReported)
-            AfxMessageBox("The game window could not be created.", MB_OK | MB_ICONHAND);
+            AfxMessageBox(IDS_FRAME_NOT_CREATED, MB_OK | MB_ICONHAND);
         m_pMainWnd = nullptr;
         m_pFrame.reset();
         m_pSplash.reset();

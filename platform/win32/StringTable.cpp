@@ -45,16 +45,20 @@ void RegisterStringTable(Language lang, std::span<const StringEntry> entries)
 
 Language SystemLanguage()
 {
-    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+    auto get = [](const char* var) -> std::string_view
     {
         const char* v = std::getenv(var);
-        if (v && *v)
-        {
-            std::string_view s = v;
-            return (s.substr(0, 2) == "en") ? Language::English : Language::Russian;
-        }
-    }
-    return Language::Russian;
+        return v ? std::string_view(v) : std::string_view();
+    };
+    // The messages' locale, as the C library takes it; without one, or with one that names no language
+    // (C, C.UTF-8, POSIX), messages are the English ones and LANGUAGE is not looked at.
+    std::string_view locale;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (!(locale = get(var)).empty()) break;
+    const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX") return Language::English;
+    const std::string_view language = get("LANGUAGE").empty() ? locale : get("LANGUAGE");
+    return language.substr(0, 2) == "en" ? Language::English : Language::Russian;
 }
 
 void SetResourceLanguage(Language lang) { Current() = lang; }

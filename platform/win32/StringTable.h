@@ -27,8 +27,9 @@ struct StringEntry
 // Adds entries to a language's table; a later entry with the same id replaces the earlier one.
 void RegisterStringTable(Language lang, std::span<const StringEntry> entries);
 
-// The language the system asks for: English when LANGUAGE, LC_ALL, LC_MESSAGES or LANG (the first one set)
-// names English, else Russian.
+// The language the system asks for: English when the messages' locale (LC_ALL, LC_MESSAGES or LANG, the
+// first one set) names no language (unset, C, C.UTF-8, POSIX), or when LANGUAGE (else that locale) names
+// English; else Russian.
 Language SystemLanguage();
 void SetResourceLanguage(Language lang);
 Language GetResourceLanguage();

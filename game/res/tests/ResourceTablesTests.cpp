@@ -216,6 +216,44 @@ TEST_F(Registered, PromptsAndFrameStringsAreExact)
         EXPECT_EQ(win32::LoadResString(c.lang, c.id), c.text) << Name(c.lang) << " " << c.id;
 }
 
+TEST_F(Registered, MessagesOfTheCodeComeFromBothSets)
+{
+    // The English texts as the game has always shown them; the Russian set has its own, in Cyrillic, and
+    // the file-dialog filters keep their patterns in both.
+    const struct
+    {
+        UINT id;
+        const char* english;
+    } cases[] = {
+        {IDS_FRAME_NOT_CREATED, "The game window could not be created."},
+        {IDS_HELP_NOT_FOUND, "Cannot open the help file %s."},
+        {IDS_STATUSBAR_FAILED, "Unable to create Statusbar."},
+        {IDS_D3D_CREATE_DEVICE, "Could not create the graphics device."},
+        {IDS_D3D_NO_LIBRARY, "Could not initialise the graphics library."},
+        {IDS_D3D_NO_DEVICE, "Could not find a graphics device the program can use."},
+        {IDS_D3D_SCENE_FAILED, "The program could not prepare its scene."},
+        {IDS_FILTER_BITMAPS, "Bitmap Files (*.bmp);;All Files (*)"},
+        {IDS_FILTER_PICTURES, "Picture Files (*.bmp *.gif *.jpg *.tga *.tiff);;All Files (*)"},
+        {IDS_FILTER_THEMES, "Interface Theme Files (*.tem);;All Files (*)"},
+    };
+    auto patterns = [](const std::string& filter)
+    {
+        std::string out;
+        for (size_t open = filter.find('('); open != std::string::npos; open = filter.find('(', open + 1))
+            out += filter.substr(open, filter.find(')', open) - open + 1);
+        return out;
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(win32::LoadResString(Language::English, c.id), c.english) << c.id;
+        const std::string ru = win32::LoadResString(Language::Russian, c.id);
+        EXPECT_NE(ru.find("\xD0"), std::string::npos) << c.id << ": " << ru; // Cyrillic letters
+        EXPECT_EQ(patterns(ru), patterns(c.english)) << c.id;
+        EXPECT_EQ(ru.find("%s") != std::string::npos, std::string(c.english).find("%s") != std::string::npos)
+            << c.id;
+    }
+}
+
 TEST_F(Registered, AcceleratorsAreTheSameInBothSetsAndNameKnownCommands)
 {
     const AcceleratorTable* ru = FindAccelerators(IDR_MAINFRAME, Language::Russian);

@@ -1,7 +1,9 @@
+#include "game/res/Strings.h"
 #include "game/scene/Framework3D.h"
 #include "game/scene/FrameworkUtil.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win32/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -189,30 +191,42 @@ TEST_F(FrameworkTest, ReleaseAndWindowedModeRunTheHooksAndFreeTheDevice)
     EXPECT_EQ(fw.RenderStep(), S_OK); // nothing to draw on, and no crash
 }
 
-TEST(Framework, NoUsableDeviceShowsAnErrorAndClosesTheWindow)
+TEST(Framework, NoUsableDeviceShowsAnErrorInTheResourceLanguageAndClosesTheWindow)
 {
-    std::vector<std::string> boxes;
-    CMessageBoxHookScope hook(
-        [&](std::string_view text, std::string_view caption, UINT type)
-        {
-            boxes.push_back(std::string(caption) + "|" + std::string(text));
-            EXPECT_TRUE(type & MB_ICONERROR);
-            return IDOK;
-        });
-    FakeWindow window;
-    CloseCounter notify;
-    RecordingFramework fw;
-    fw.refuseCaps = true;
-    fw.SetDeviceWindow(&window, &notify);
-    EXPECT_TRUE(FAILED(fw.CreateFramework(nullptr)));
-    EXPECT_EQ(fw.Take(), (Calls{"caps", "caps"})); // hardware, then software vertex processing
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("D3D8 Application|", 0), 0u);
-    EXPECT_NE(boxes[0].find("D3DERR_NOTAVAILABLE"), std::string::npos);
-    EXPECT_EQ(fw.m_pDevice, nullptr);
-    EXPECT_FALSE(fw.m_bRenderReady);
-    AfxPumpMessages();
-    EXPECT_EQ(notify.closes, 1);
+    RegisterStringTables();
+    const struct
+    {
+        win32::Language lang;
+        const char* text;
+    } cases[] = {
+        {win32::Language::English, "Could not find a graphics device the program can use.\n"},
+        {win32::Language::Russian, "Не найдено графическое устройство, с которым может работать программа.\n"},
+    };
+    for (const auto& c : cases)
+    {
+        win32::SetResourceLanguage(c.lang);
+        std::vector<std::string> boxes;
+        CMessageBoxHookScope hook(
+            [&](std::string_view text, std::string_view caption, UINT type)
+            {
+                boxes.push_back(std::string(caption) + "|" + std::string(text));
+                EXPECT_TRUE(type & MB_ICONERROR);
+                return IDOK;
+            });
+        FakeWindow window;
+        CloseCounter notify;
+        RecordingFramework fw;
+        fw.refuseCaps = true;
+        fw.SetDeviceWindow(&window, &notify);
+        EXPECT_TRUE(FAILED(fw.CreateFramework(nullptr)));
+        EXPECT_EQ(fw.Take(), (Calls{"caps", "caps"})); // hardware, then software vertex processing
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], std::string("D3D8 Application|") + c.text + "D3DERR_NOTAVAILABLE");
+        EXPECT_EQ(fw.m_pDevice, nullptr);
+        EXPECT_FALSE(fw.m_bRenderReady);
+        AfxPumpMessages();
+        EXPECT_EQ(notify.closes, 1);
+    }
 }
 
 TEST(Framework, HeadlessDeviceTakesTheGivenSize)

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     AfxInstallQt();
     RegisterResources();
     win32::SetResourceLanguage(win32::SystemLanguage());
+    AfxSetToolkitLanguage(win32::GetResourceLanguage());
     int result = 0;
     {
         COrvaneApp theApp;

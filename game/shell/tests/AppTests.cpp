@@ -292,13 +292,22 @@ TEST_F(App, MenuBarOpensThePopupUnderItsButton)
 TEST_F(App, HelpAboutAndBackgroundCommands)
 {
     CMainFrame& f = Start();
-    for (UINT id : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})
+    // The help file looked for, named in the message of the resource set.
+    const std::string help = QApplication::applicationFilePath().toStdString() + ".HLP";
+    for (auto [lang, text] : {std::pair{win32::Language::English, "Cannot open the help file " + help + "."},
+                              std::pair{win32::Language::Russian, "Не удаётся открыть файл справки " + help + "."}})
     {
-        m_box.clear();
-        Command(f, id);
-        ASSERT_EQ(m_box.size(), 1u) << id;
-        EXPECT_NE(m_box[0].text.find(".HLP"), std::string::npos) << m_box[0].text;
+        win32::SetResourceLanguage(lang);
+        for (UINT id : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})
+        {
+            m_box.clear();
+            Command(f, id);
+            ASSERT_EQ(m_box.size(), 1u) << id;
+            EXPECT_EQ(m_box[0].text, text);
+            EXPECT_EQ(m_box[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+        }
     }
+    win32::SetResourceLanguage(win32::Language::English);
 
     int aboutRuns = 0;
     {

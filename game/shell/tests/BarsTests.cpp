@@ -181,8 +181,12 @@ TEST(BmpStatusBar, PaneModesTimerAndMouse)
             boxes.emplace_back(text);
             return IDOK;
         });
-    CBmpStatusBar orphan;
-    EXPECT_FALSE(orphan.CreateStatusBar(nullptr, &owner, ids, 4, SBPS_STRETCH));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Unable to create Statusbar.");
+    for (win32::Language lang : {win32::Language::English, win32::Language::Russian})
+    {
+        win32::SetResourceLanguage(lang);
+        CBmpStatusBar orphan;
+        EXPECT_FALSE(orphan.CreateStatusBar(nullptr, &owner, ids, 4, SBPS_STRETCH));
+    }
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Unable to create Statusbar.",
+                                               "Не удалось создать строку состояния."}));
 }

@@ -204,6 +204,26 @@ TEST_F(Dialogs, DelayValidationMessagesAndResults)
     }
 }
 
+TEST_F(Dialogs, StandardButtonsSpeakTheToolkitsLanguage)
+{
+    // "Cancel" as a template names it is the toolkit's Cancel; other texts stay as the template has them.
+    for (auto [lang, cancel] : {std::pair{win32::Language::Russian, "Отмена"}, std::pair{win32::Language::English, "Cancel"}})
+    {
+        win32::SetResourceLanguage(lang);
+        ASSERT_TRUE(AfxSetToolkitLanguage(lang));
+        CDelayDlg<UINT> dlg;
+        CDialogHookScope hook(
+            [&](CDialog& d)
+            {
+                EXPECT_EQ(qobject_cast<QPushButton*>(d.GetDlgItem(IDCANCEL))->text(), cancel);
+                EXPECT_EQ(qobject_cast<QPushButton*>(d.GetDlgItem(IDOK))->text(), "OK");
+                EXPECT_EQ(qobject_cast<QLabel*>(d.GetDlgItem(1055))->text(), "Delay, msec");
+                d.OnCancel();
+            });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+}
+
 TEST_F(Dialogs, RussianValidationTexts)
 {
     win32::SetResourceLanguage(win32::Language::Russian);

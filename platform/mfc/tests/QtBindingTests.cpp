@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -266,6 +267,46 @@ TEST(QtMessageBox, ButtonsAndAnswersOfTheRealBox)
                            });
         EXPECT_EQ(AfxMessageBoxCaption("Текст", "Orvane", c.type), c.answer);
         EXPECT_EQ(title, "Orvane");
+    }
+}
+
+TEST(QtToolkitLanguage, StandardButtonsMessageBoxesAndFileDialogsFollowTheResourceSet)
+{
+    const struct
+    {
+        win32::Language lang;
+        const char* cancel;
+        const char* yes;
+    } cases[] = {
+        {win32::Language::Russian, "Отмена", "&Да"},
+        {win32::Language::English, "Cancel", "&Yes"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(AfxSetToolkitLanguage(c.lang)) << "the toolkit's translations are not installed";
+        EXPECT_EQ(AfxStandardButtonText("Cancel"), c.cancel);
+        EXPECT_EQ(AfxStandardButtonText("OK"), "OK");
+        QString cancel, yes;
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                               if (!box) return;
+                               cancel = box->button(QMessageBox::Cancel)->text();
+                               yes = box->button(QMessageBox::Yes)->text();
+                               box->button(QMessageBox::Cancel)->click();
+                           });
+        EXPECT_EQ(AfxMessageBoxCaption("?", "Orvane", MB_YESNOCANCEL | MB_ICONQUESTION), IDCANCEL);
+        EXPECT_EQ(cancel, c.cancel);
+        EXPECT_EQ(yes, c.yes);
+
+        // The toolkit's own file dialog.
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList texts;
+        for (QPushButton* b : files.findChildren<QPushButton*>())
+            texts << b->text();
+        EXPECT_TRUE(texts.contains(c.cancel)) << texts.join('|').toStdString();
     }
 }
 

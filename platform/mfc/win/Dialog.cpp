@@ -1,6 +1,7 @@
 #include "platform/mfc/win/Dialog.h"
 
 #include "platform/mfc/MsgBox.h"
+#include "platform/mfc/win/QtFramework.h"
 #include "platform/mfc/win/UpDown.h"
 
 #include <QApplication>
@@ -472,7 +473,10 @@ bool CDialog::CreateFromTemplate()
         case DlgCtl::PushButton:
         case DlgCtl::DefPushButton:
         {
-            auto* button = new QPushButton(text, this);
+            // OK and Cancel as the templates name them are the toolkit's standard buttons: they speak
+            // the resource set's language, as its message boxes and file dialogs do.
+            const bool standard = (item.id == IDOK && text == "OK") || (item.id == IDCANCEL && text == "Cancel");
+            auto* button = new QPushButton(standard ? Q(AfxStandardButtonText(item.text)) : text, this);
             button->setAutoDefault(false);
             button->setDefault(item.kind == DlgCtl::DefPushButton);
             const UINT id = item.id;

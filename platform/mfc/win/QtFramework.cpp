@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
@@ -14,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -130,6 +134,33 @@ void AfxInstallQt()
             else
                 QApplication::restoreOverrideCursor();
         });
+}
+
+bool AfxSetToolkitLanguage(win32::Language lang)
+{
+    static QTranslator* pTranslator = nullptr;
+    if (pTranslator)
+    {
+        QCoreApplication::removeTranslator(pTranslator);
+        delete pTranslator;
+        pTranslator = nullptr;
+    }
+    const bool bRussian = lang == win32::Language::Russian;
+    QLocale::setDefault(bRussian ? QLocale(QLocale::Russian, QLocale::Russia)
+                                 : QLocale(QLocale::English, QLocale::UnitedStates));
+    if (!bRussian) return true;
+    auto translator = std::make_unique<QTranslator>();
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load("qtbase_ru", dir) && !translator->load("qt_ru", dir)) return false;
+    pTranslator = translator.release();
+    QCoreApplication::installTranslator(pTranslator);
+    return true;
+}
+
+std::string AfxStandardButtonText(std::string_view english)
+{
+    const std::string key(english);
+    return QCoreApplication::translate("QPlatformTheme", key.c_str()).toStdString();
 }
 
 void AfxUninstallQt()

@@ -24,6 +24,13 @@ class QWidget;
 void AfxInstallQt();
 void AfxUninstallQt();
 
+// The toolkit's own texts (standard buttons, message boxes, file dialogs) and its locale follow the
+// resource set: the toolkit's Russian translation is loaded for the Russian set and none for the English
+// one. False when the translation the set asks for is not installed (the toolkit then speaks English).
+bool AfxSetToolkitLanguage(win32::Language lang);
+// The toolkit's text of a standard button ("OK", "Cancel") in the language set last.
+std::string AfxStandardButtonText(std::string_view english);
+
 // Window timers of one CWnd on a QObject: SetTimer(id, ms) starts or restarts timer id, KillTimer stops
 // it, each tick calls the window's WindowProc(WM_TIMER, id, 0). Attaches itself to the window and
 // detaches in its destructor; the timers die with it.

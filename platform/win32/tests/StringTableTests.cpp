@@ -58,8 +58,11 @@ TEST(StringTable, SystemLanguageFollowsTheLocale)
         Language expect;
     } cases[] = {
         {"", "en_US.UTF-8", Language::English}, {"", "ru_RU.UTF-8", Language::Russian},
-        {"", "C.UTF-8", Language::Russian},     {"en_GB:ru", "ru_RU.UTF-8", Language::English},
-        {"", "", Language::Russian},
+        {"", "C.UTF-8", Language::English},     {"en_GB:ru", "ru_RU.UTF-8", Language::English},
+        {"", "C", Language::English},           {"", "POSIX", Language::English},
+        {"ru_RU", "C", Language::English},      {"", "de_DE.UTF-8", Language::Russian},
+        {"en", "ru_RU.UTF-8", Language::English},
+        {"", "", Language::English}, // nothing set: the C locale
     };
     for (const Case& c : cases)
     {
