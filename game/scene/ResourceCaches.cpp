@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <cmath>
 #include <cstring>
 
 // One translation unit, so the construction order is the order written here.
@@ -178,12 +179,21 @@ HRESULT CMeshCache::Prepare(IDirect3DDevice8* pDevice, const char* strPath, CArt
     const HRESULT hrBox = D3DXComputeBoundingBox(pVertices, numVertices, fvf, &vMin, &vMax);
     pSys->UnlockVertexBuffer();
     if (FAILED(hrBox)) return fail();
+    // A model of no size (every vertex in one place) or of a size beyond float range (coordinates near
+    // 1e30 overflow the radius) would give the camera a zero or non-finite unit and picking nothing to hit.
+    const D3DXVECTOR3 vSize = vMax - vMin;
+    if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(vSize.x) || !std::isfinite(vSize.y) ||
+        !std::isfinite(vSize.z))
+    {
+        fail();
+        return D3DXERR_INVALIDDATA;
+    }
 
     pMesh->m_dwNumVertices = numVertices;
     pMesh->m_dwNumFaces = pSys->GetNumFaces();
     pMesh->m_fRadius = radius;
     pMesh->m_vCenter = D3DXVECTOR3(0, 0, 0);
-    pMesh->m_vSize = vMax - vMin;
+    pMesh->m_vSize = vSize;
     return S_OK;
 }
 

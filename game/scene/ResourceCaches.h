@@ -50,7 +50,8 @@ public:
     // leaves *ppMesh as it is. A cached model emptied by DestroyAll is prepared again in place first.
     virtual HRESULT Load(IDirect3DDevice8* pDevice, const char* strName, CArtMesh** ppMesh);
     // Loads the file, converts it to position + normal + one texture coordinate, measures it and moves it
-    // so that its bounding-sphere centre is the origin. On failure the mesh is left empty.
+    // so that its bounding-sphere centre is the origin. On failure the mesh is left empty; a model of no size
+    // or of a size beyond float range is invalid data.
     HRESULT Prepare(IDirect3DDevice8* pDevice, const char* strPath, CArtMesh* pMesh);
     // The device-copy life cycle of every model, newest first; results are ignored.
     HRESULT RestoreAll(IDirect3DDevice8* pDevice);

@@ -64,10 +64,10 @@ TEST_F(CacheTest, TextureFailuresAreNotCachedAndNamesMayNotLeaveArt)
     {
         const char* name;
         HRESULT hr;
-    } cases[] = {{nullptr, E_INVALIDARG},          {"missing.ppm", D3DERR_NOTFOUND},
-                 {"", D3DERR_NOTFOUND},            {"bad.ppm", D3DXERR_INVALIDDATA},
-                 {"folder.ppm", E_FAIL},           {"../outside.ppm", E_INVALIDARG},
-                 {"/etc/passwd", E_INVALIDARG},    {"C:\\outside.ppm", E_INVALIDARG}};
+    } cases[] = {{nullptr, E_INVALIDARG},       {"missing.ppm", D3DERR_NOTFOUND},
+                 {"", D3DERR_NOTFOUND},         {"bad.ppm", D3DXERR_INVALIDDATA},
+                 {"folder.ppm", E_FAIL},        {"../outside.ppm", E_INVALIDARG},
+                 {"/etc/passwd", E_INVALIDARG}, {"C:\\outside.ppm", E_INVALIDARG}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(cache.Load(dev, c.name, &t, FALSE), c.hr) << (c.name ? c.name : "null");
@@ -153,14 +153,18 @@ TEST_F(CacheTest, ModelsAreSharedByExactNameAndFailuresAreNotCached)
     CArtMesh* keep = a;
     cache.Load(dev, nullptr, &keep);
     EXPECT_EQ(keep, a);
+    // Models of no size or of a size beyond float range are refused as invalid data.
+    WriteFile("Art/point.x", BoxModel(1, 2, 3, 0, 0, 0, 0));
+    WriteFile("Art/far.x", BoxModel(1e30f, 1e30f, 1e30f, 0, 0, 0, 0));
+    WriteFile("Art/huge.x", BoxModel(0, 0, 0, 1e30f, 1e30f, 1e30f, 0));
     const struct
     {
         const char* name;
         HRESULT hr;
-    } cases[] = {{"missing.x", D3DERR_NOTFOUND},
-                 {"broken.x", D3DXERR_INVALIDDATA},
-                 {"../S1.x", E_INVALIDARG},
-                 {"/etc/passwd", E_INVALIDARG}};
+    } cases[] = {{"missing.x", D3DERR_NOTFOUND},   {"broken.x", D3DXERR_INVALIDDATA},
+                 {"../S1.x", E_INVALIDARG},        {"/etc/passwd", E_INVALIDARG},
+                 {"point.x", D3DXERR_INVALIDDATA}, {"far.x", D3DXERR_INVALIDDATA},
+                 {"huge.x", D3DXERR_INVALIDDATA}};
     for (const auto& c : cases)
     {
         keep = a;

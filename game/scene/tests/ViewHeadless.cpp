@@ -7,6 +7,7 @@
 #include "game/scene/SceneGlobals.h"
 #include "game/scene/SceneMesh.h"
 #include "game/scene/View3D.h"
+#include "game/scene/tests/SceneTestFiles.h"
 #include "platform/d3d8/D3DFrame.h"
 #include "platform/d3dx8/dxerr8.h"
 #include "platform/mfc/MsgBox.h"
@@ -697,6 +698,17 @@ TEST_F(ViewTest, ThemeSwapsModelsAndTexturesAndKeepsThemOnFailure)
     EXPECT_EQ(g_pBoardMesh, ebony);
     EXPECT_NE(g_pWhiteTexture, nullptr);
     EXPECT_NE(g_pDiceMesh, nullptr);
+    // So do models of no size or beyond float range: the camera keeps its unit.
+    const float radius = g_fBoardRadius;
+    scenetest::WriteFile("Art/pointtest.brd", scenetest::BoxModel(1, 2, 3, 0, 0, 0, 0));
+    scenetest::WriteFile("Art/hugetest.brd", scenetest::BoxModel(0, 0, 0, 1e30f, 1e30f, 1e30f, 0));
+    EXPECT_EQ(view->LoadBoard("pointtest.brd"), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(view->LoadBoard("hugetest.brd"), D3DXERR_INVALIDDATA);
+    std::remove("Art/pointtest.brd");
+    std::remove("Art/hugetest.brd");
+    EXPECT_EQ(g_pBoardMesh, ebony);
+    EXPECT_EQ(g_fBoardRadius, radius);
+    EXPECT_TRUE(std::isfinite(g_matView._43));
 
     LoadTheme("Art\\Default.tem");
     EXPECT_EQ(g_pBoardMesh, board);
