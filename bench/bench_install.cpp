@@ -58,16 +58,31 @@ void BM_InstallCopyVsCp(benchmark::State& state)
     TInstform form((tree.root / "disc").string() + "/");
     const fs::path ours = tree.root / "ours", theirs = tree.root / "theirs";
     double ourTime = 0, cpTime = 0;
+    int turn = 0;
     for (auto _ : state)
     {
         fs::remove_all(ours);
         fs::remove_all(theirs);
         ::sync();
-        const double a = Seconds([&] { form.CopyTree((tree.root / "disc" / "Install").string(), ours.string()); });
-        const double b = Seconds([&] {
+        auto copyOurs = [&] { form.CopyTree((tree.root / "disc" / "Install").string(), ours.string()); };
+        auto copyCp = [&] {
             const std::string cmd = "cp -r '" + (tree.root / "disc" / "Install").string() + "' '" + theirs.string() + "'";
             if (std::system(cmd.c_str()) != 0) state.SkipWithError("cp failed");
-        });
+        };
+        // Take turns at going first, so neither copy always meets the write-back of the other's removal.
+        double a = 0, b = 0;
+        if (turn++ % 2 == 0)
+        {
+            a = Seconds(copyOurs);
+            ::sync();
+            b = Seconds(copyCp);
+        }
+        else
+        {
+            b = Seconds(copyCp);
+            ::sync();
+            a = Seconds(copyOurs);
+        }
         ourTime += a;
         cpTime += b;
         state.SetIterationTime(a);
