@@ -5,10 +5,14 @@
 #include "platform/win32/StringTable.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
+    // Art, the themes and the help lie beside the program, and every name of them is relative: the game
+    // works from its own folder wherever it was started from, as its menu entry starts it.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
     AfxInstallQt();
     RegisterResources();
     win32::SetResourceLanguage(win32::SystemLanguage());
