@@ -187,30 +187,21 @@ public:
     void OnUpdatePlayBothSides(CCmdUI* pCmdUI);
     void OnComputerBothSides();
     void OnUpdateComputerBothSides(CCmdUI* pCmdUI);
-    void OnLongNards();
-    void OnUpdateLongNards(CCmdUI* pCmdUI);
-    void OnShortNards();
-    void OnUpdateShortNards(CCmdUI* pCmdUI);
-    void OnSymmetricalNards();
-    void OnUpdateSymmetricalNards(CCmdUI* pCmdUI);
-    void OnLevelEasy();
-    void OnUpdateLevelEasy(CCmdUI* pCmdUI);
-    void OnLevelNormal();
-    void OnUpdateLevelNormal(CCmdUI* pCmdUI);
-    void OnLevelHard();
-    void OnUpdateLevelHard(CCmdUI* pCmdUI);
-    void OnMoveOffAnyDouble();
-    void OnUpdateMoveOffAnyDouble(CCmdUI* pCmdUI);
-    void OnMoveOffFirstDouble();
-    void OnUpdateMoveOffFirstDouble(CCmdUI* pCmdUI);
-    void OnMoveOffDouble46();
-    void OnUpdateMoveOffDouble46(CCmdUI* pCmdUI);
-    void OnEndTurnManual();
-    void OnUpdateEndTurnManual(CCmdUI* pCmdUI);
-    void OnEndTurnNormal();
-    void OnUpdateEndTurnNormal(CCmdUI* pCmdUI);
-    void OnEndTurnAutomatic();
-    void OnUpdateEndTurnAutomatic(CCmdUI* pCmdUI);
+    // The radio groups, one command and one update handler for each group's ids (their order is the order
+    // of the values they choose):
+    //  variants ID_VARIANT_LONG..ID_VARIANT_SYMMETRICAL (OnLongNards, OnShortNards, OnSymmetricalNards);
+    //  levels ID_LEVEL_HARD..ID_LEVEL_EASY (OnLevelHard, OnLevelNormal, OnLevelEasy);
+    //  move-off rules ID_MOVEOFF_ANY_DOUBLE..ID_MOVEOFF_FIRST_4_6 (OnMoveOffAnyDouble, OnMoveOffFirstDouble,
+    //  OnMoveOffDouble46); end-turn modes ID_ENDTURN_MANUAL..ID_ENDTURN_AUTO (OnEndTurnManual,
+    //  OnEndTurnNormal, OnEndTurnAutomatic); each with its OnUpdate... handler.
+    void OnVariant(UINT nID);
+    void OnUpdateVariant(CCmdUI* pCmdUI);
+    void OnLevel(UINT nID);
+    void OnUpdateLevel(CCmdUI* pCmdUI);
+    void OnMoveOffRule(UINT nID);
+    void OnUpdateMoveOffRule(CCmdUI* pCmdUI);
+    void OnEndTurnMode(UINT nID);
+    void OnUpdateEndTurnMode(CCmdUI* pCmdUI);
     void OnMoveAnimationDelay();
     void OnRollDelay();
     void OnUpdateRollDelay(CCmdUI* pCmdUI);

@@ -14,6 +14,19 @@ constexpr int LEVEL_EASY = 10;
 constexpr int LEVEL_NORMAL = 100;
 constexpr int LEVEL_HARD = 1000;
 
+// The radio groups' handlers take the value from the id's place in its group.
+static_assert(ID_VARIANT_SHORT - ID_VARIANT_LONG == VARIANT_SHORT &&
+              ID_VARIANT_SYMMETRICAL - ID_VARIANT_LONG == VARIANT_SYMMETRICAL && VARIANT_LONG == 0);
+static_assert(ID_ENDTURN_NORMAL - ID_ENDTURN_MANUAL == ENDTURN_NORMAL &&
+              ID_ENDTURN_AUTO - ID_ENDTURN_MANUAL == ENDTURN_AUTOMATIC && ENDTURN_MANUAL == 0);
+static_assert(ID_MOVEOFF_FIRST_4_6 - ID_MOVEOFF_ANY_DOUBLE == 2 && ID_LEVEL_EASY - ID_LEVEL_HARD == 2);
+
+// The level chosen by an id of the level group.
+int LevelOf(UINT nID)
+{
+    return nID == ID_LEVEL_HARD ? LEVEL_HARD : nID == ID_LEVEL_NORMAL ? LEVEL_NORMAL : LEVEL_EASY;
+}
+
 int ClampDelay(int ms)
 {
     return ms < 0 ? 0 : ms > DELAY_MAX_MS ? DELAY_MAX_MS : ms;
@@ -31,21 +44,14 @@ const AFX_MSGMAP* CGame::GetThisMessageMap()
         ON_COMMAND_UPDATE(ID_PLAY_BLACK, &CGame::OnPlayBlack, &CGame::OnUpdatePlayBlack),
         ON_COMMAND_UPDATE(ID_PLAY_BOTH, &CGame::OnPlayBothSides, &CGame::OnUpdatePlayBothSides),
         ON_COMMAND_UPDATE(ID_PLAY_DEMO, &CGame::OnComputerBothSides, &CGame::OnUpdateComputerBothSides),
-        ON_COMMAND_UPDATE(ID_VARIANT_LONG, &CGame::OnLongNards, &CGame::OnUpdateLongNards),
-        ON_COMMAND_UPDATE(ID_VARIANT_SHORT, &CGame::OnShortNards, &CGame::OnUpdateShortNards),
-        ON_COMMAND_UPDATE(ID_VARIANT_SYMMETRICAL, &CGame::OnSymmetricalNards,
-                          &CGame::OnUpdateSymmetricalNards),
-        ON_COMMAND_UPDATE(ID_LEVEL_EASY, &CGame::OnLevelEasy, &CGame::OnUpdateLevelEasy),
-        ON_COMMAND_UPDATE(ID_LEVEL_NORMAL, &CGame::OnLevelNormal, &CGame::OnUpdateLevelNormal),
-        ON_COMMAND_UPDATE(ID_LEVEL_HARD, &CGame::OnLevelHard, &CGame::OnUpdateLevelHard),
-        ON_COMMAND_UPDATE(ID_MOVEOFF_ANY_DOUBLE, &CGame::OnMoveOffAnyDouble,
-                          &CGame::OnUpdateMoveOffAnyDouble),
-        ON_COMMAND_UPDATE(ID_MOVEOFF_FIRST_DOUBLE, &CGame::OnMoveOffFirstDouble,
-                          &CGame::OnUpdateMoveOffFirstDouble),
-        ON_COMMAND_UPDATE(ID_MOVEOFF_FIRST_4_6, &CGame::OnMoveOffDouble46, &CGame::OnUpdateMoveOffDouble46),
-        ON_COMMAND_UPDATE(ID_ENDTURN_MANUAL, &CGame::OnEndTurnManual, &CGame::OnUpdateEndTurnManual),
-        ON_COMMAND_UPDATE(ID_ENDTURN_NORMAL, &CGame::OnEndTurnNormal, &CGame::OnUpdateEndTurnNormal),
-        ON_COMMAND_UPDATE(ID_ENDTURN_AUTO, &CGame::OnEndTurnAutomatic, &CGame::OnUpdateEndTurnAutomatic),
+        ON_COMMAND_RANGE(ID_VARIANT_LONG, ID_VARIANT_SYMMETRICAL, &CGame::OnVariant),
+        ON_UPDATE_COMMAND_UI_RANGE(ID_VARIANT_LONG, ID_VARIANT_SYMMETRICAL, &CGame::OnUpdateVariant),
+        ON_COMMAND_RANGE(ID_LEVEL_HARD, ID_LEVEL_EASY, &CGame::OnLevel),
+        ON_UPDATE_COMMAND_UI_RANGE(ID_LEVEL_HARD, ID_LEVEL_EASY, &CGame::OnUpdateLevel),
+        ON_COMMAND_RANGE(ID_MOVEOFF_ANY_DOUBLE, ID_MOVEOFF_FIRST_4_6, &CGame::OnMoveOffRule),
+        ON_UPDATE_COMMAND_UI_RANGE(ID_MOVEOFF_ANY_DOUBLE, ID_MOVEOFF_FIRST_4_6, &CGame::OnUpdateMoveOffRule),
+        ON_COMMAND_RANGE(ID_ENDTURN_MANUAL, ID_ENDTURN_AUTO, &CGame::OnEndTurnMode),
+        ON_UPDATE_COMMAND_UI_RANGE(ID_ENDTURN_MANUAL, ID_ENDTURN_AUTO, &CGame::OnUpdateEndTurnMode),
         ON_COMMAND(ID_MOVE_DELAY, &CGame::OnMoveAnimationDelay),
         ON_COMMAND_UPDATE(ID_ROLL_DELAY, &CGame::OnRollDelay, &CGame::OnUpdateRollDelay),
         ON_COMMAND_UPDATE(ID_HIGHLIGHT_MOVES, &CGame::OnHighlightMoves, &CGame::OnUpdateHighlightMoves),
@@ -142,145 +148,60 @@ void CGame::OnUpdateComputerBothSides(CCmdUI* pCmdUI)
 
 // --- Rule variants ---
 
-void CGame::OnLongNards()
+// Rule variants, long, short, symmetrical: OnLongNards, OnShortNards, OnSymmetricalNards.
+void CGame::OnVariant(UINT nID)
 {
-    if (!m_bNetClient) NewGame(VARIANT_LONG);
+    if (!m_bNetClient) NewGame(int(nID - ID_VARIANT_LONG));
 }
 
-void CGame::OnUpdateLongNards(CCmdUI* pCmdUI)
+void CGame::OnUpdateVariant(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(!m_bNetClient);
-    pCmdUI->SetCheck(m_pos.nVariant == VARIANT_LONG);
-}
-
-void CGame::OnShortNards()
-{
-    if (!m_bNetClient) NewGame(VARIANT_SHORT);
-}
-
-void CGame::OnUpdateShortNards(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(!m_bNetClient);
-    pCmdUI->SetCheck(m_pos.nVariant == VARIANT_SHORT);
-}
-
-void CGame::OnSymmetricalNards()
-{
-    if (!m_bNetClient) NewGame(VARIANT_SYMMETRICAL);
-}
-
-void CGame::OnUpdateSymmetricalNards(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(!m_bNetClient);
-    pCmdUI->SetCheck(m_pos.nVariant == VARIANT_SYMMETRICAL);
+    pCmdUI->SetCheck(m_pos.nVariant == int(pCmdUI->m_nID - ID_VARIANT_LONG));
 }
 
 // --- Levels: the computer's next choice uses the new level; the human's side stays at full strength ---
 
-void CGame::OnLevelEasy()
+// Hard, normal, easy: OnLevelHard, OnLevelNormal, OnLevelEasy.
+void CGame::OnLevel(UINT nID)
 {
-    m_nDifficulty = LEVEL_EASY;
+    m_nDifficulty = LevelOf(nID);
     ApplyLevels();
 }
 
-void CGame::OnUpdateLevelEasy(CCmdUI* pCmdUI)
+void CGame::OnUpdateLevel(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetCheck(m_nDifficulty == LEVEL_EASY);
-}
-
-void CGame::OnLevelNormal()
-{
-    m_nDifficulty = LEVEL_NORMAL;
-    ApplyLevels();
-}
-
-void CGame::OnUpdateLevelNormal(CCmdUI* pCmdUI)
-{
-    pCmdUI->SetCheck(m_nDifficulty == LEVEL_NORMAL);
-}
-
-void CGame::OnLevelHard()
-{
-    m_nDifficulty = LEVEL_HARD;
-    ApplyLevels();
-}
-
-void CGame::OnUpdateLevelHard(CCmdUI* pCmdUI)
-{
-    pCmdUI->SetCheck(m_nDifficulty == LEVEL_HARD);
+    pCmdUI->SetCheck(m_nDifficulty == LevelOf(pCmdUI->m_nID));
 }
 
 // --- Move-off rules: when two stones may leave the head ---
 
-void CGame::OnMoveOffAnyDouble()
+// Any double, the first double, the first of 3-3, 4-4, 6-6: OnMoveOffAnyDouble, OnMoveOffFirstDouble,
+// OnMoveOffDouble46. Rule n is the n-th id of the group.
+void CGame::OnMoveOffRule(UINT nID)
 {
     if (m_bNetClient) return;
-    m_nMoveOffRule = 0;
+    m_nMoveOffRule = int(nID - ID_MOVEOFF_ANY_DOUBLE);
     NewGame(-1);
 }
 
-void CGame::OnUpdateMoveOffAnyDouble(CCmdUI* pCmdUI)
+void CGame::OnUpdateMoveOffRule(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(!m_bNetClient);
-    pCmdUI->SetCheck(m_nMoveOffRule == 0);
-}
-
-void CGame::OnMoveOffFirstDouble()
-{
-    if (m_bNetClient) return;
-    m_nMoveOffRule = 1;
-    NewGame(-1);
-}
-
-void CGame::OnUpdateMoveOffFirstDouble(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(!m_bNetClient);
-    pCmdUI->SetCheck(m_nMoveOffRule == 1);
-}
-
-void CGame::OnMoveOffDouble46()
-{
-    if (m_bNetClient) return;
-    m_nMoveOffRule = 2;
-    NewGame(-1);
-}
-
-void CGame::OnUpdateMoveOffDouble46(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(!m_bNetClient);
-    pCmdUI->SetCheck(m_nMoveOffRule == 2);
+    pCmdUI->SetCheck(m_nMoveOffRule == int(pCmdUI->m_nID - ID_MOVEOFF_ANY_DOUBLE));
 }
 
 // --- End-turn modes: the new mode applies at the next end of a turn ---
 
-void CGame::OnEndTurnManual()
+// Manual, normal, automatic: OnEndTurnManual, OnEndTurnNormal, OnEndTurnAutomatic.
+void CGame::OnEndTurnMode(UINT nID)
 {
-    m_nEndTurnMode = ENDTURN_MANUAL;
+    m_nEndTurnMode = int(nID - ID_ENDTURN_MANUAL);
 }
 
-void CGame::OnUpdateEndTurnManual(CCmdUI* pCmdUI)
+void CGame::OnUpdateEndTurnMode(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetCheck(m_nEndTurnMode == ENDTURN_MANUAL);
-}
-
-void CGame::OnEndTurnNormal()
-{
-    m_nEndTurnMode = ENDTURN_NORMAL;
-}
-
-void CGame::OnUpdateEndTurnNormal(CCmdUI* pCmdUI)
-{
-    pCmdUI->SetCheck(m_nEndTurnMode == ENDTURN_NORMAL);
-}
-
-void CGame::OnEndTurnAutomatic()
-{
-    m_nEndTurnMode = ENDTURN_AUTOMATIC;
-}
-
-void CGame::OnUpdateEndTurnAutomatic(CCmdUI* pCmdUI)
-{
-    pCmdUI->SetCheck(m_nEndTurnMode == ENDTURN_AUTOMATIC);
+    pCmdUI->SetCheck(m_nEndTurnMode == int(pCmdUI->m_nID - ID_ENDTURN_MANUAL));
 }
 
 // --- Delays: the next timer started uses the new value; a running one keeps its interval ---

@@ -220,19 +220,14 @@ const AFX_MSGMAP* C3DView::GetThisMessageMap()
         ON_COMMAND_UPDATE(ID_VIEW_BACKGROUND, &C3DView::OnBackground, &C3DView::OnUpdateBackground),
         ON_COMMAND_UPDATE(ID_BACKGROUND_PICTURE, &C3DView::OnBackgroundPicture,
                           &C3DView::OnUpdateBackgroundPicture),
-        ON_COMMAND_UPDATE(ID_TEXTURES_NO_FRAGMENT, &C3DView::OnTexturesNoFragment,
-                          &C3DView::OnUpdateTexturesNoFragment),
-        ON_COMMAND_UPDATE(ID_TEXTURES_FRAGMENT_LARGE, &C3DView::OnTexturesFragmentLarge,
-                          &C3DView::OnUpdateTexturesFragmentLarge),
-        ON_COMMAND_UPDATE(ID_TEXTURES_ALWAYS_FRAGMENT, &C3DView::OnTexturesAlwaysFragment,
-                          &C3DView::OnUpdateTexturesAlwaysFragment),
+        ON_COMMAND_RANGE(ID_TEXTURES_NO_FRAGMENT, ID_TEXTURES_ALWAYS_FRAGMENT, &C3DView::OnTexturesFragment),
+        ON_UPDATE_COMMAND_UI_RANGE(ID_TEXTURES_NO_FRAGMENT, ID_TEXTURES_ALWAYS_FRAGMENT,
+                                   &C3DView::OnUpdateTexturesFragment),
         ON_COMMAND_UPDATE(ID_TEXTURES_BLOCKS, &C3DView::OnTexturesBlocks, &C3DView::OnUpdateTexturesBlocks),
         ON_COMMAND_UPDATE(ID_HIGHLIGHT_SELECTABLE, &C3DView::OnToggleSelectableHighlight,
                           &C3DView::OnUpdateToggleSelectableHighlight),
-        ON_COMMAND_UPDATE(ID_ANIMATION_MODE_0, &C3DView::OnDisplayMode0, &C3DView::OnUpdateDisplayMode0),
-        ON_COMMAND_UPDATE(ID_ANIMATION_MODE_1, &C3DView::OnDisplayMode1, &C3DView::OnUpdateDisplayMode1),
-        ON_COMMAND_UPDATE(ID_ANIMATION_MODE_2, &C3DView::OnDisplayMode2, &C3DView::OnUpdateDisplayMode2),
-        ON_COMMAND_UPDATE(ID_ANIMATION_MODE_3, &C3DView::OnDisplayMode3, &C3DView::OnUpdateDisplayMode3),
+        ON_COMMAND_RANGE(ID_ANIMATION_MODE_0, ID_ANIMATION_MODE_3, &C3DView::OnDisplayMode),
+        ON_UPDATE_COMMAND_UI_RANGE(ID_ANIMATION_MODE_0, ID_ANIMATION_MODE_3, &C3DView::OnUpdateDisplayMode),
         ON_COMMAND(ID_VIEW_NOP_1, &C3DView::OnNothing),
         ON_COMMAND(ID_VIEW_NOP_2, &C3DView::OnNothing),
     };
@@ -536,40 +531,21 @@ void C3DView::OnTextureBrightness()
     if (m_pDevice) m_pDevice->SetRenderState(D3DRS_AMBIENT, g_dwAmbient);
 }
 
-void C3DView::OnTexturesNoFragment()
+// Texture fragments: none, large textures only, always (OnTexturesNoFragment, OnTexturesFragmentLarge,
+// OnTexturesAlwaysFragment), one id each from ID_TEXTURES_NO_FRAGMENT.
+void C3DView::OnTexturesFragment(UINT nID)
 {
-    g_bFragmentTextures = 0;
-    g_bAlwaysFragment = 0;
+    g_bFragmentTextures = nID != ID_TEXTURES_NO_FRAGMENT;
+    g_bAlwaysFragment = nID == ID_TEXTURES_ALWAYS_FRAGMENT;
     FlashWaitCursor();
 }
 
-void C3DView::OnUpdateTexturesNoFragment(CCmdUI* pCmdUI)
+void C3DView::OnUpdateTexturesFragment(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetRadio(!g_bFragmentTextures && !g_bAlwaysFragment);
-}
-
-void C3DView::OnTexturesFragmentLarge()
-{
-    g_bAlwaysFragment = 0;
-    g_bFragmentTextures = 1;
-    FlashWaitCursor();
-}
-
-void C3DView::OnUpdateTexturesFragmentLarge(CCmdUI* pCmdUI)
-{
-    pCmdUI->SetRadio(!g_bAlwaysFragment && g_bFragmentTextures);
-}
-
-void C3DView::OnTexturesAlwaysFragment()
-{
-    g_bAlwaysFragment = 1;
-    g_bFragmentTextures = 1;
-    FlashWaitCursor();
-}
-
-void C3DView::OnUpdateTexturesAlwaysFragment(CCmdUI* pCmdUI)
-{
-    pCmdUI->SetRadio(g_bAlwaysFragment != 0);
+    const UINT nChosen = g_bAlwaysFragment      ? ID_TEXTURES_ALWAYS_FRAGMENT
+                         : g_bFragmentTextures ? ID_TEXTURES_FRAGMENT_LARGE
+                                               : ID_TEXTURES_NO_FRAGMENT;
+    pCmdUI->SetRadio(pCmdUI->m_nID == nChosen);
 }
 
 void C3DView::OnTexturesBlocks()
@@ -594,38 +570,18 @@ void C3DView::OnUpdateToggleSelectableHighlight(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(g_bHighlightSelectable ? 1 : 0);
 }
 
-void C3DView::OnDisplayMode0()
+// Display modes 0 to 3, one id each from ID_ANIMATION_MODE_0 (OnDisplayMode0 .. OnDisplayMode3); mode 3
+// only in the 3D view.
+void C3DView::OnDisplayMode(UINT nID)
 {
-    g_nAnimationMode = 0;
+    g_nAnimationMode = int(nID - ID_ANIMATION_MODE_0);
 }
-void C3DView::OnUpdateDisplayMode0(CCmdUI* pCmdUI)
+
+void C3DView::OnUpdateDisplayMode(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetRadio(g_nAnimationMode == 0);
-}
-void C3DView::OnDisplayMode1()
-{
-    g_nAnimationMode = 1;
-}
-void C3DView::OnUpdateDisplayMode1(CCmdUI* pCmdUI)
-{
-    pCmdUI->SetRadio(g_nAnimationMode == 1);
-}
-void C3DView::OnDisplayMode2()
-{
-    g_nAnimationMode = 2;
-}
-void C3DView::OnUpdateDisplayMode2(CCmdUI* pCmdUI)
-{
-    pCmdUI->SetRadio(g_nAnimationMode == 2);
-}
-void C3DView::OnDisplayMode3()
-{
-    g_nAnimationMode = 3;
-}
-void C3DView::OnUpdateDisplayMode3(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(m_b3DMode != 0);
-    pCmdUI->SetRadio(g_nAnimationMode == 3);
+    const int nMode = int(pCmdUI->m_nID - ID_ANIMATION_MODE_0);
+    if (nMode == 3) pCmdUI->Enable(m_b3DMode != 0);
+    pCmdUI->SetRadio(g_nAnimationMode == nMode);
 }
 
 void C3DView::OnNothing() {}

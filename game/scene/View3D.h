@@ -133,24 +133,18 @@ public:
     void OnUpdateBackground(CCmdUI* pCmdUI);
     void OnBackgroundPicture();
     void OnUpdateBackgroundPicture(CCmdUI* pCmdUI);
-    void OnTexturesNoFragment();
-    void OnUpdateTexturesNoFragment(CCmdUI* pCmdUI);
-    void OnTexturesFragmentLarge();
-    void OnUpdateTexturesFragmentLarge(CCmdUI* pCmdUI);
-    void OnTexturesAlwaysFragment();
-    void OnUpdateTexturesAlwaysFragment(CCmdUI* pCmdUI);
+    // ID_TEXTURES_NO_FRAGMENT..ID_TEXTURES_ALWAYS_FRAGMENT (OnTexturesNoFragment, OnTexturesFragmentLarge,
+    // OnTexturesAlwaysFragment and their update handlers).
+    void OnTexturesFragment(UINT nID);
+    void OnUpdateTexturesFragment(CCmdUI* pCmdUI);
     void OnTexturesBlocks();
     void OnUpdateTexturesBlocks(CCmdUI* pCmdUI);
     void OnToggleSelectableHighlight();
     void OnUpdateToggleSelectableHighlight(CCmdUI* pCmdUI);
-    void OnDisplayMode0();
-    void OnUpdateDisplayMode0(CCmdUI* pCmdUI);
-    void OnDisplayMode1();
-    void OnUpdateDisplayMode1(CCmdUI* pCmdUI);
-    void OnDisplayMode2();
-    void OnUpdateDisplayMode2(CCmdUI* pCmdUI);
-    void OnDisplayMode3();
-    void OnUpdateDisplayMode3(CCmdUI* pCmdUI);
+    // ID_ANIMATION_MODE_0..ID_ANIMATION_MODE_3 (OnDisplayMode0 .. OnDisplayMode3 and OnUpdateDisplayMode0 ..
+    // OnUpdateDisplayMode3).
+    void OnDisplayMode(UINT nID);
+    void OnUpdateDisplayMode(CCmdUI* pCmdUI);
     void OnNothing();
     // Interface themes: the default theme at start-up, another one chosen by the user.
     void LoadInterfaceTheme();
