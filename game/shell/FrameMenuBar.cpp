@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QToolButton>
+#include <QWidgetAction>
 
 CFrameMenuBar* g_pMenuBar = nullptr;
 
@@ -12,6 +13,28 @@ namespace
 {
 constexpr int kMenuHeight = 19;     // the system's menu-bar height
 constexpr int kVerticalPadding = 6; // the toolbar control's vertical padding
+
+// A text button of the bar: the menu's text with its mnemonic letter underlined. Unlike a button that
+// takes its text from its action, it makes no shortcut of the mnemonic, which would follow the keyboard
+// layout: Alt keys reach OnSysKeyDown, which matches them by the key's place.
+class CMenuBarButtonAction : public QWidgetAction
+{
+public:
+    CMenuBarButtonAction(const QString& text, QObject* parent) : QWidgetAction(parent) { setText(text); }
+
+protected:
+    QWidget* createWidget(QWidget* parent) override
+    {
+        auto* pButton = new QToolButton(parent);
+        pButton->setAutoRaise(true);
+        pButton->setFocusPolicy(Qt::NoFocus);
+        pButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        pButton->setText(text());
+        pButton->setShortcut(QKeySequence());
+        connect(pButton, &QToolButton::clicked, this, &QAction::trigger);
+        return pButton;
+    }
+};
 } // namespace
 
 BOOL CFrameMenuBar::CreateFromMenu(std::span<const MenuItem> menu, QWidget* pParentWnd, CWnd* pOwner,
@@ -40,9 +63,8 @@ BOOL CFrameMenuBar::CreateFromMenu(std::span<const MenuItem> menu, QWidget* pPar
         }
         const UINT nCmd = item.IsPopup() ? ID_MENUBAR_POPUP_FIRST + static_cast<UINT>(i) : item.id;
         const std::string text = item.text ? item.text : "";
-        // The action keeps the menu's text; its button shows it without the "&" and makes no key of it,
-        // since the mnemonics are matched by OnSysKeyDown.
-        QAction* pAction = addAction(QString::fromStdString(text));
+        QAction* pAction = new CMenuBarButtonAction(QString::fromStdString(text), this);
+        addAction(pAction);
         AfxSetActionId(pAction, nCmd);
         m_texts.push_back(text);
         connect(pAction, &QAction::triggered, this,
@@ -78,12 +100,12 @@ void CFrameMenuBar::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT)
     if (nRepCnt > 1 || m_nButtons <= 1) return;
     for (UINT i = 1; i < m_nButtons; ++i)
     {
-        const std::string text = GetButtonText(static_cast<int>(i));
-        const auto amp = text.find('&');
-        if (amp == std::string::npos || amp + 1 >= text.size()) continue;
-        // The letter after "&" as a signed byte: a multi-byte (Cyrillic) letter is negative and matches
-        // no key code.
-        if (static_cast<int>(static_cast<signed char>(text[amp + 1])) != static_cast<int>(nChar)) continue;
+        const QString text = QString::fromStdString(GetButtonText(static_cast<int>(i)));
+        const qsizetype amp = text.indexOf('&');
+        if (amp < 0 || amp + 1 >= text.size()) continue;
+        // The key that types the letter after "&" (a Cyrillic one on the Russian layout), named by its
+        // place as nChar is, so a mnemonic opens its popup under any layout.
+        if (AfxVirtualKeyOfChar(text[amp + 1].unicode()) != nChar) continue;
         if (CWnd* pMain = AfxGetMainWnd())
             pMain->PostMessage(WM_COMMAND, MAKELONG(ID_MENUBAR_POPUP_FIRST - 1 + i, 0), 0);
         m_bHandled = TRUE;

@@ -42,7 +42,9 @@ public:
     BOOL CreateFromMenu(std::span<const MenuItem> menu, QWidget* pParentWnd, CWnd* pOwner, DWORD dwCtrlStyle,
                         DWORD dwStyle, UINT nID, const QPixmap& strip131 = QPixmap());
     REBARBANDINFO* GetBandInfo(REBARBANDINFO* pInfo);
-    // Alt plus the key nChar (a virtual-key code), nRepCnt as the key message counts repeats.
+    // Alt plus the key nChar (a virtual-key code, which names the key's place), nRepCnt as the key message
+    // counts repeats. A button's mnemonic matches the key that types it, on the US layout for Latin letters
+    // and digits and on the Russian one for Cyrillic letters.
     void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     // The text of button nIndex as the menu gave it, "&" included.
     std::string GetButtonText(int nIndex) const;

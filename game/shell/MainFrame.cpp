@@ -49,14 +49,6 @@ template <class View> void UseOptionDialogs(View& view)
     if constexpr (requires { view.m_pfnEditDelay; }) view.m_pfnEditDelay = &RunDelayDialog;
 }
 
-// The virtual-key code of a key that Alt can be held with; 0 for keys without one.
-UINT VirtualKeyOf(const QKeyEvent* e)
-{
-    const int k = e->key();
-    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z)) return static_cast<UINT>(k);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + static_cast<UINT>(k - Qt::Key_F1);
-    return 0;
-}
 } // namespace
 
 CMainFrame::CMainFrame()
@@ -277,7 +269,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier))
-            if (const UINT vk = VirtualKeyOf(key))
+            if (const UINT vk = AfxVirtualKeyOf(key))
             {
                 m_wndMenuBar.OnSysKeyDown(vk, key->isAutoRepeat() ? 2 : 1, 0);
                 if (m_wndMenuBar.m_bHandled) return true;

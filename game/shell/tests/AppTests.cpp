@@ -278,6 +278,14 @@ TEST_F(App, MenuBarOpensThePopupUnderItsButton)
     EXPECT_TRUE(pressedWhileOpen);
     EXPECT_FALSE(f.m_wndMenuBar.IsButtonPressed(ID_MENUBAR_POPUP_FIRST + 2));
 
+    // Alt and the key of "G" under a Russian layout, where it types "п", pressed on the view: the key's
+    // place counts, so the Game popup opens.
+    opened.clear();
+    QKeyEvent altG(QEvent::KeyPress, 0x41F, Qt::AltModifier, 42, 0x6cf, 0, QString::fromUtf8("п"));
+    QApplication::sendEvent(f.m_wndView.GetWidget(), &altG);
+    ASSERT_TRUE(ProcessUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened[0], f.m_menu[0]);
+
     // A popup command without a popup only presses and releases its button.
     opened.clear();
     Command(f, ID_MENUBAR_POPUP_FIRST + 10);

@@ -9,6 +9,7 @@
 
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QToolButton>
 #include <QTest>
 
 #include <optional>
@@ -60,8 +61,16 @@ TEST(FrameMenuBar, AltKeysPostThePopupCommandOfTheirMnemonic)
         {win32::Language::English, 0x73, 1, std::nullopt}, // Alt+F4 is no mnemonic
         {win32::Language::English, 'g', 1, std::nullopt},  // a lower-case code is another key
         {win32::Language::English, 'X', 1, std::nullopt},
+        // A Cyrillic mnemonic is the key that types it on the Russian layout: "&Игра" is B, "&Настройки
+        // игры" Y, "&Вид" D, "Се&тевая игра" N, "&Справка" C.
+        {win32::Language::Russian, 'B', 1, ID_MENUBAR_POPUP_FIRST},
+        {win32::Language::Russian, 'Y', 1, ID_MENUBAR_POPUP_FIRST + 1},
+        {win32::Language::Russian, 'D', 1, ID_MENUBAR_POPUP_FIRST + 2},
         {win32::Language::Russian, '3', 1, ID_MENUBAR_POPUP_FIRST + 3},
-        {win32::Language::Russian, 'G', 1, std::nullopt}, // Cyrillic mnemonics match no key
+        {win32::Language::Russian, 'N', 1, ID_MENUBAR_POPUP_FIRST + 4},
+        {win32::Language::Russian, 'C', 1, ID_MENUBAR_POPUP_FIRST + 5},
+        {win32::Language::Russian, 'G', 1, std::nullopt},
+        {win32::Language::Russian, 'B', 2, std::nullopt},
         {win32::Language::Russian, 0xD0, 1, std::nullopt},
     };
     CTestApp app;
@@ -79,6 +88,15 @@ TEST(FrameMenuBar, AltKeysPostThePopupCommandOfTheirMnemonic)
                                        CBRS_ALIGN_TOP, AFX_IDW_TOOLBAR));
         ASSERT_EQ(bar.m_nButtons, 7u);
         EXPECT_EQ(bar.GetItemID(0), static_cast<UINT>(ID_MENUBAR_SYSTEM));
+        // Each popup's button underlines its mnemonic letter and makes no shortcut of it.
+        for (int i = 1; i < 7; ++i)
+        {
+            auto* pButton = qobject_cast<QToolButton*>(bar.widgetForAction(bar.GetButtonAction(i)));
+            ASSERT_NE(pButton, nullptr);
+            EXPECT_EQ(pButton->text().toStdString(), bar.GetButtonText(i));
+            EXPECT_NE(pButton->text().indexOf('&'), -1);
+            EXPECT_TRUE(pButton->shortcut().isEmpty());
+        }
         main.m_got.clear();
         bar.OnSysKeyDown(c.nChar, c.nRepCnt, 0);
         EXPECT_EQ(bar.m_bHandled != FALSE, c.posted.has_value());

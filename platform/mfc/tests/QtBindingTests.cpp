@@ -310,6 +310,42 @@ TEST(QtToolkitLanguage, StandardButtonsMessageBoxesAndFileDialogsFollowTheResour
     }
 }
 
+TEST(QtKeys, VirtualKeysNameTheKeysPlaceWhateverTheLayout)
+{
+    // What a key types, placed on the US or the Russian layout.
+    const std::pair<char32_t, UINT> chars[] = {
+        {U'G', 'G'},  {U'g', 'G'},  {U'3', '3'},  {U'И', 'B'},  {U'и', 'B'}, {U'т', 'N'}, {U'С', 'C'},
+        {U'ё', 0xC0}, {U'ж', 0xBA}, {U'.', 0xBE}, {U'&', 0},    {U'é', 0},
+    };
+    for (auto [ch, vk] : chars)
+        EXPECT_EQ(AfxVirtualKeyOfChar(ch), vk) << static_cast<unsigned>(ch);
+
+    // Key events: X's key code names the place (42 is the key of G, 56 that of B, 13 that of 4, 68 F2);
+    // an event without one is placed by its character.
+    struct Case
+    {
+        int key;
+        quint32 scanCode;
+        const char* text;
+        UINT vk;
+    } cases[] = {
+        {0x41F, 42, "п", 'G'}, {Qt::Key_G, 42, "g", 'G'}, {0x418, 56, "и", 'B'}, {Qt::Key_4, 13, "4", '4'},
+        {Qt::Key_F2, 68, "", VK_F1 + 1}, {0x41F, 0, "п", 'G'}, {Qt::Key_G, 0, "g", 'G'},
+        {Qt::Key_F4, 0, "", VK_F4}, {Qt::Key_Escape, 0, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        QKeyEvent e(QEvent::KeyPress, c.key, Qt::AltModifier, c.scanCode, 0, 0, QString::fromUtf8(c.text));
+        EXPECT_EQ(AfxVirtualKeyOf(&e), c.vk) << c.key << " " << c.scanCode;
+    }
+    // On X the place wins over the character, for a layout of any script (Greek pi on the key of P).
+    if (QGuiApplication::platformName() == "xcb")
+    {
+        QKeyEvent pi(QEvent::KeyPress, 0x3A0, Qt::AltModifier, 33, 0, 0, QString::fromUtf8("π"));
+        EXPECT_EQ(AfxVirtualKeyOf(&pi), UINT('P'));
+    }
+}
+
 TEST(QtIdleLoop, IdlePassesCountUpUntilRefusedAndRestartAfterAnEvent)
 {
     struct CBars : CWnd

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,42 @@ int QtMessageBox(std::string_view text, std::string_view caption, UINT nType)
     }
 }
 
+// The main block's keys, row by row, as X numbers them (the evdev key codes): what each types on the US
+// layout and on the standard Russian one.
+struct KeyRow
+{
+    int nFirstCode;
+    std::u32string_view us, ru;
+};
+constexpr KeyRow kKeyRows[] = {
+    {10, U"1234567890-=", U"1234567890-="},
+    {24, U"qwertyuiop[]", U"йцукенгшщзхъ"},
+    {38, U"asdfghjkl;'`", U"фывапролджэё"},
+    {51, U"\\zxcvbnm,./", U"\\ячсмитьбю."},
+};
+
+// The virtual-key code of what a key types on the US layout.
+UINT UsCharToVirtualKey(char32_t ch)
+{
+    if (ch >= 'a' && ch <= 'z') return static_cast<UINT>(ch - 'a' + 'A');
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) return static_cast<UINT>(ch);
+    switch (ch)
+    {
+    case ';': return 0xBA; // VK_OEM_1
+    case '=': return 0xBB; // VK_OEM_PLUS
+    case ',': return 0xBC; // VK_OEM_COMMA
+    case '-': return 0xBD; // VK_OEM_MINUS
+    case '.': return 0xBE; // VK_OEM_PERIOD
+    case '/': return 0xBF; // VK_OEM_2
+    case '`': return 0xC0; // VK_OEM_3
+    case '[': return 0xDB; // VK_OEM_4
+    case '\\': return 0xDC; // VK_OEM_5
+    case ']': return 0xDD; // VK_OEM_6
+    case '\'': return 0xDE; // VK_OEM_7
+    default: return 0;
+    }
+}
+
 void SyncRadioGroup(QAction* pAction, bool bRadio)
 {
     QActionGroup* group = pAction->actionGroup();
@@ -116,6 +154,36 @@ QKeyCombination Combination(const ACCEL& accel, Qt::Key key)
     return QKeyCombination(mods, key);
 }
 } // namespace
+
+UINT AfxVirtualKeyOfChar(char32_t ch)
+{
+    if (const UINT vk = UsCharToVirtualKey(ch)) return vk;
+    const char32_t lower = QChar::toLower(ch);
+    for (const KeyRow& row : kKeyRows)
+        if (const size_t at = row.ru.find(lower); at != std::u32string_view::npos)
+            return UsCharToVirtualKey(row.us[at]);
+    return 0;
+}
+
+UINT AfxVirtualKeyOf(const QKeyEvent* pEvent)
+{
+    // On X the key code is the key's place, the same under every layout; elsewhere (and for events made
+    // up without one) the key's character is placed on the US or the Russian layout.
+    const int nCode = static_cast<int>(pEvent->nativeScanCode());
+    if (nCode != 0 && QGuiApplication::platformName() == "xcb")
+    {
+        if (nCode >= 67 && nCode <= 76) return VK_F1 + static_cast<UINT>(nCode - 67);
+        if (nCode == 95 || nCode == 96) return VK_F1 + 10 + static_cast<UINT>(nCode - 95);
+        for (const KeyRow& row : kKeyRows)
+            if (nCode >= row.nFirstCode && nCode < row.nFirstCode + static_cast<int>(row.us.size()))
+                return UsCharToVirtualKey(row.us[static_cast<size_t>(nCode - row.nFirstCode)]);
+        return 0;
+    }
+    const int k = pEvent->key();
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + static_cast<UINT>(k - Qt::Key_F1);
+    if (k > 0 && k < 0x10000) return AfxVirtualKeyOfChar(static_cast<char32_t>(k));
+    return 0;
+}
 
 void AfxInstallQt()
 {

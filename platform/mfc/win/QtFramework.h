@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QPixmap;
 class QToolBar;
@@ -93,6 +94,15 @@ std::vector<QAction*> AfxBuildToolBar(QToolBar* pToolBar, const ToolbarResource&
 // The key of one accelerator entry ("Ctrl+Z", "Alt+Backspace", "Shift+F1"), and the text a menu shows.
 QKeySequence AfxKeySequence(const ACCEL& accel);
 std::string AfxAcceleratorText(const AcceleratorTable& table, UINT nID); // empty when no key has it
+
+// The platform's virtual-key code of a pressed key, which names the key by its place on the keyboard
+// whatever layout is active: the letter, digit and sign keys of the main block by what they type on the
+// US layout ('G' for the key that types "п" on the Russian one), the function keys by their number. 0 for
+// other keys.
+UINT AfxVirtualKeyOf(const QKeyEvent* pEvent);
+// The virtual-key code of the key that types ch: Latin letters (either case), digits and signs as on the
+// US layout, Cyrillic letters as on the standard Russian layout. 0 when no key of the main block types it.
+UINT AfxVirtualKeyOfChar(char32_t ch);
 
 // Installs the table's keys on window (active while the window is active, whatever child has the
 // focus); each sends WM_COMMAND with the key's command to pTarget, which drops it while disabled.
