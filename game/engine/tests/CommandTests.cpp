@@ -254,6 +254,7 @@ TEST_F(CommandFixture, HintAndUndoEnableRules)
         {"hint playing", [&] { start(SIDE_WHITE, SIDE_WHITE), g.OnHint(), g.PlayNextComputerStep(); }, false,
          true},
         {"turn over", [&] { start(SIDE_WHITE, SIDE_WHITE), g.m_nPickSources = 0; }, false, false},
+        {"game over", [&] { start(SIDE_WHITE, SIDE_WHITE), moveOnce(), g.m_bGameOver = 1; }, false, false},
     };
     for (const Row& r : rows)
     {

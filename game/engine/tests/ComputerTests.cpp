@@ -376,6 +376,41 @@ TEST_F(ComputerFixture, HintAfterOneStepPlaysOnlyTheRest)
     EXPECT_FALSE(g.PlayNextComputerStep());
 }
 
+TEST_F(ComputerFixture, AHintsLastStepRollsAtOnceForTheComputersPlan)
+{
+    // Normal mode, no roll delay: the hint's last step ends white's turn and rolls for the computer at
+    // once, inside that step; the computer's plan then plays on the same timer.
+    g.m_nHumanSide = SIDE_WHITE;
+    g.ApplyLevels();
+    g.m_nEndTurnMode = ENDTURN_NORMAL;
+    g.m_nNextRoller = SIDE_BLACK;
+    SetBoard(g, VARIANT_LONG, {{0, 13}, {3, 1}, {9, 1}}, {{0, 14}, {4, 1}});
+    SetTurn(g, SIDE_WHITE, 5, 2);
+    ASSERT_TRUE(g.CanHint());
+    g.OnHint();
+    ASSERT_EQ(g.m_pos.nSteps, 2);
+    ASSERT_TRUE(g.PlayNextComputerStep());
+    EXPECT_EQ(g.m_pos.nSide, SIDE_WHITE);
+    ASSERT_TRUE(g.PlayNextComputerStep()) << "the timer goes on for the computer's plan";
+    EXPECT_EQ(g.m_pos.nSide, SIDE_BLACK);
+    EXPECT_EQ(g.m_nRolls[SIDE_BLACK], 1);
+    EXPECT_FALSE(host.IsActive(IDT_ROLL_DELAY));
+    ASSERT_TRUE(g.m_bComputerMoving);
+    ASSERT_TRUE(host.IsActive(IDT_COMPUTER_STEP));
+    EXPECT_EQ(g.m_nNextPlanStep, 0) << "the computer's plan starts at its first step";
+    EXPECT_EQ(g.m_nPromptId, 61254u);
+    const int planned = g.m_pos.nSteps;
+    ASSERT_GT(planned, 0);
+    int ticks = 0;
+    while (g.PlayNextComputerStep())
+        ASSERT_LT(++ticks, 5);
+    EXPECT_EQ(ticks, planned);
+    EXPECT_EQ(g.m_nStepsMade, planned);
+    EXPECT_TRUE(g.m_bWaitingForRoll) << "white rolls by a click";
+    EXPECT_EQ(g.m_nPromptId, 61255u);
+    ExpectConsistent(g.m_pos, "after the computer's plan");
+}
+
 TEST_F(ComputerFixture, TakingAMoveBackAbandonsTheHint)
 {
     g.m_nHumanSide = HUMAN_HOT_SEAT;

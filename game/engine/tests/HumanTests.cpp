@@ -132,20 +132,40 @@ TEST_F(HumanFixture, ShortNardsHitGoesToTheBarAndComesBackOnUndo)
 
 TEST_F(HumanFixture, BearOffOverTwoDiceUsesBothDice)
 {
-    SetBoard(g, VARIANT_LONG, {{18, 1}, {23, 3}}, {{0, 15}}, 0, 0, 11, 0);
-    SetTurn(g, SIDE_WHITE, 3, 5);
-    Click(Abs(18, SIDE_WHITE));
-    ASSERT_TRUE(g.m_bBearOffMark[SIDE_WHITE]);
-    Click(POINT_BORNE_OFF);
-    EXPECT_EQ(g.m_pos.nBorneOff[SIDE_WHITE], 12);
-    EXPECT_EQ(g.m_nStepsMade, 2);
-    EXPECT_EQ(g.m_pos.nDiceLeft, 0) << "both dice are used, so the roll cannot be played again";
-    EXPECT_EQ(g.m_pos.nUsedCount, 2);
-    EXPECT_EQ(g.m_nPickSources, 0);
-    g.OnUndo();
-    EXPECT_EQ(g.m_pos.nDiceLeft, 2);
-    EXPECT_EQ(g.m_pos.nBorneOff[SIDE_WHITE], 11);
-    EXPECT_EQ(g.m_pos.nBoard[SIDE_WHITE][18], 1);
+    struct Case
+    {
+        Stones white, black;
+        int off, from, d0, d1;
+    } cases[] = {
+        // 18 -> 21 -> off or 18 -> 23 -> off.
+        {{{18, 1}, {23, 3}}, {{0, 15}}, 11, 18, 3, 5},
+        // A six from 19 alone would leave the one unplayable (black holds 22): only 19 -> 20 -> off plays
+        // both dice.
+        {{{19, 1}, {21, 1}}, {{0, 14}, {10, 1}}, 13, 19, 1, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SetBoard(g, VARIANT_LONG, c.white, c.black, 0, 0, c.off, 0);
+        SetTurn(g, SIDE_WHITE, c.d0, c.d1);
+        const std::string what = "from " + std::to_string(c.from);
+        Click(Abs(c.from, SIDE_WHITE));
+        ASSERT_TRUE(g.m_bBearOffMark[SIDE_WHITE]) << what;
+        Click(POINT_BORNE_OFF);
+        EXPECT_EQ(g.m_pos.nBorneOff[SIDE_WHITE], c.off + 1) << what;
+        EXPECT_EQ(g.m_nStepsMade, 2) << what;
+        EXPECT_EQ(g.m_pos.nDiceLeft, 0) << what << ": both dice are used, so the roll cannot be played again";
+        EXPECT_EQ(g.m_pos.nUsedCount, 2) << what;
+        EXPECT_EQ(g.m_nPickSources, 0) << what;
+        g.OnUndo();
+        EXPECT_EQ(g.m_pos.nDiceLeft, 2) << what;
+        std::vector<int> dice(std::begin(g.m_pos.nDice), std::end(g.m_pos.nDice));
+        EXPECT_EQ(Sorted(dice), (std::vector<int>{0, 0, std::min(c.d0, c.d1), std::max(c.d0, c.d1)})) << what;
+        EXPECT_EQ(g.m_pos.nUsedCount, 0) << what;
+        EXPECT_EQ(g.m_pos.nBorneOff[SIDE_WHITE], c.off) << what;
+        EXPECT_EQ(g.m_pos.nBoard[SIDE_WHITE][c.from], 1) << what;
+        EXPECT_GT(g.m_nPickSources, 0) << what;
+        host.KillTimer(IDT_ROLL_DELAY);
+    }
 }
 
 TEST_F(HumanFixture, PutBackAndClicksOnOtherPoints)
@@ -200,6 +220,20 @@ TEST_F(HumanFixture, APressPicksOnlyAtAMarkedSourceAndTheTurnsLastStoneStaysPut)
     ASSERT_TRUE(g.m_bHolding);
     Click(Abs(7, SIDE_WHITE));
     ASSERT_TRUE(g.m_bWaitingForRoll) << "the turn's last placement ended it";
+
+    // Taken back between the press and the release, the move gives the turn back: no roll is waited for,
+    // and the release rolls nothing.
+    g.m_nHoverPoint = POINT_NONE;
+    g.OnLButtonDown();
+    g.OnUndo();
+    EXPECT_FALSE(g.m_bWaitingForRoll);
+    EXPECT_FALSE(g.CanRollDice());
+    g.OnLButtonUp();
+    EXPECT_EQ(g.m_nRolls[SIDE_BLACK], 0);
+    EXPECT_EQ(g.m_pos.nSide, SIDE_WHITE);
+    Click(Abs(6, SIDE_WHITE));
+    Click(Abs(7, SIDE_WHITE));
+    ASSERT_TRUE(g.m_bWaitingForRoll);
 
     // A press at once on the stone just placed, with the hover the frame before the placement left there:
     // nothing is picked up, and the release rolls for black.

@@ -227,6 +227,13 @@ TEST(Sequences, BearingOff)
     g.m_pos.nDiceLeft = 2;
     EXPECT_EQ(Targets(g, 20, SIDE_WHITE), std::vector<int>{22}) << "a stone still stands behind";
     EXPECT_EQ(Targets(g, 19, SIDE_WHITE), (std::vector<int>{21, 24}));
+    // The rearmost point of the home counts too.
+    SetBoard(g, VARIANT_LONG, {{22, 10}, {20, 4}, {18, 1}}, {{0, 15}});
+    g.m_pos.nDice[0] = 2;
+    g.m_pos.nDice[1] = 6;
+    g.m_pos.nDiceLeft = 2;
+    EXPECT_EQ(Targets(g, 20, SIDE_WHITE), std::vector<int>{22}) << "a stone still stands on 18";
+    EXPECT_EQ(Targets(g, 18, SIDE_WHITE), (std::vector<int>{20, 24}));
 
     // A 6 bears off from 20 while nothing stands behind.
     p.ApplyStep(20, 24, SIDE_WHITE);
