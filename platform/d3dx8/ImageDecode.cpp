@@ -165,7 +165,9 @@ HRESULT DecodeBitmapInfo(Bytes data, size_t size, size_t infoOffset, size_t bits
 
     if (compression == 1 || compression == 2)
     {
-        // Run-length rows, bottom up. Pixels a file never reaches stay black.
+        // Run-length rows, bottom up. Pixels a file never reaches stay black, but a picture larger than all
+        // of its two-byte runs could paint (255 pixels each) is refused before it is allocated.
+        if (std::uint64_t(w) * hgt > std::uint64_t(avail / 2) * 255) return D3DXERR_INVALIDDATA;
         if (HRESULT hr = Allocate(img, w, hgt); FAILED(hr)) return hr;
         std::fill(img->Pixels.begin(), img->Pixels.end(), 0xff000000u);
         const bool rle4 = compression == 2;
@@ -544,8 +546,37 @@ bool PngDecodeInto(PngSource* src, D3DXDecodedImage* img, std::vector<png_bytep>
     return true;
 }
 
+std::uint32_t U32BigEndian(Bytes p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Whether the picture's compressed data can hold the rows its header declares: deflate packs at most about
+// 1032 bytes into one, so a few bytes of data declaring a picture of a gigabyte are refused before anything
+// is allocated. Chunks the walk cannot follow are left to the library, which refuses them.
+bool PngDataCanHoldRows(Bytes p, size_t size)
+{
+    if (size < 8 + 8 + 13 || std::memcmp(p + 12, "IHDR", 4) != 0) return true;
+    const std::uint64_t w = U32BigEndian(p + 16), h = U32BigEndian(p + 20);
+    if (!SizeOk(w, h)) return true; // the library's own limits refuse it
+    const unsigned depth = p[24], colourType = p[25];
+    const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const std::uint64_t rowBytes = (w * channels * depth + 7) / 8;
+    std::uint64_t compressed = 0;
+    for (size_t pos = 8; pos + 12 <= size;)
+    {
+        const std::uint64_t len = U32BigEndian(p + pos);
+        if (len > size - pos - 12) break;
+        if (std::memcmp(p + pos + 4, "IDAT", 4) == 0) compressed += len;
+        if (std::memcmp(p + pos + 4, "IEND", 4) == 0) break;
+        pos += 12 + size_t(len);
+    }
+    return h * (1 + rowBytes) <= (compressed + 16) * 1040;
+}
+
 HRESULT DecodePng(Bytes p, size_t size, D3DXDecodedImage* img)
 {
+    if (!PngDataCanHoldRows(p, size)) return D3DXERR_INVALIDDATA;
     PngSource src{p, size, 0};
     std::vector<png_bytep> rows;
     try
@@ -570,7 +601,6 @@ struct JpegError
 {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    bool truncated;
 };
 
 void JpegExit(j_common_ptr cinfo)
@@ -580,9 +610,58 @@ void JpegExit(j_common_ptr cinfo)
 
 void JpegMessage(j_common_ptr cinfo, int level)
 {
-    // A file that ends early is padded by the library with grey; we refuse it instead.
-    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-    if (level < 0 && err->pub.msg_code == JWRN_JPEG_EOF) err->truncated = true;
+    // The library pads data that ends early (with or without an end marker after it) and steps over damaged
+    // data with a warning; we refuse such a file at the first of those warnings, before decoding any further.
+    if (level >= 0) return;
+    switch (cinfo->err->msg_code)
+    {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+#if JPEG_LIB_VERSION >= 70 || defined(C_ARITH_CODING_SUPPORTED) || defined(D_ARITH_CODING_SUPPORTED)
+    case JWRN_ARITH_BAD_CODE:
+#endif
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_TOO_MUCH_DATA:
+        JpegExit(cinfo);
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether the bytes behind the headers can hold the blocks the frame declares. Huffman-coded sequential data
+// spends at least two bits on every block (a DC code and an end-of-block or last coefficient); a progressive
+// file at least one bit on each block of the component its first scan carries. Arithmetic-coded data has no
+// such floor.
+bool JpegDataCanHoldFrame(const jpeg_decompress_struct& cinfo)
+{
+    if (cinfo.arith_code) return true;
+    std::uint64_t total = 0, smallest = ~std::uint64_t(0);
+    for (int c = 0; c < cinfo.num_components; ++c)
+    {
+        const std::uint64_t blocks =
+            std::uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+        total += blocks;
+        smallest = std::min(smallest, blocks);
+    }
+    const std::uint64_t bits = std::uint64_t(cinfo.src->bytes_in_buffer) * 8;
+    return cinfo.progressive_mode ? smallest <= bits : total * 2 <= bits;
+}
+
+// A progressive file has been read whole once starting the decompression returns. Its scans must have brought
+// every coefficient of every component to full precision: a file whose scans stop early (at a scan boundary,
+// or anywhere in arithmetic-coded data, which the library fills with zeros without a word) is refused.
+bool JpegScansComplete(const jpeg_decompress_struct& cinfo)
+{
+    if (!cinfo.progressive_mode || !cinfo.coef_bits) return true;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo.coef_bits[c][k] != 0) return false;
+    return true;
 }
 
 bool JpegDecodeInto(Bytes p, size_t size, D3DXDecodedImage* img)
@@ -592,7 +671,6 @@ bool JpegDecodeInto(Bytes p, size_t size, D3DXDecodedImage* img)
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = JpegExit;
     err.pub.emit_message = JpegMessage;
-    err.truncated = false;
     if (setjmp(err.jump))
     {
         jpeg_destroy_decompress(&cinfo);
@@ -601,26 +679,42 @@ bool JpegDecodeInto(Bytes p, size_t size, D3DXDecodedImage* img)
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, p, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    if (!SizeOk(cinfo.image_width, cinfo.image_height))
+    if (!SizeOk(cinfo.image_width, cinfo.image_height) || !JpegDataCanHoldFrame(cinfo))
     {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     cinfo.out_color_space = JCS_EXT_BGRA; // 0xAARRGGBB in memory order, alpha 255
     jpeg_start_decompress(&cinfo);
+    if (!JpegScansComplete(cinfo))
+    {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     const UINT w = cinfo.output_width, h = cinfo.output_height;
     img->Width = w;
     img->Height = h;
     img->Pixels.assign(size_t(w) * h, 0);
+    // Arithmetic-coded data that runs into a marker is filled with zeros without a warning. In a file of one
+    // scan, the entropy decoder runs at most two rows of blocks ahead of the output: meeting a marker other
+    // than a restart marker before then means the data stopped early.
+    const bool oneScan = !jpeg_has_multiple_scans(&cinfo);
+    const UINT ahead = 2 * DCTSIZE * UINT(cinfo.max_v_samp_factor);
     while (cinfo.output_scanline < h)
     {
         JSAMPROW row = reinterpret_cast<JSAMPROW>(img->Pixels.data() + size_t(cinfo.output_scanline) * w);
         jpeg_read_scanlines(&cinfo, &row, 1);
+        const int marker = cinfo.unread_marker;
+        if (oneScan && marker != 0 && (marker < 0xd0 || marker > 0xd7) && cinfo.output_scanline + ahead < h)
+        {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     img->HasAlpha = false;
-    return !err.truncated;
+    return true;
 }
 
 HRESULT DecodeJpeg(Bytes p, size_t size, D3DXDecodedImage* img)

@@ -734,7 +734,8 @@ HRESULT D3DXLoadMeshFromX(const char* pFilename, DWORD options, IDirect3DDevice8
     if (!in) return D3DERR_NOTFOUND;
     in.seekg(0, std::ios::end);
     const std::streamoff len = in.tellg();
-    if (len < 0 || size_t(len) > kMaxFileBytes) return D3DXERR_INVALIDDATA;
+    // An empty file is malformed like any other that lacks its header.
+    if (len <= 0 || size_t(len) > kMaxFileBytes) return D3DXERR_INVALIDDATA;
     in.seekg(0);
     std::vector<char> data(static_cast<size_t>(len));
     if (len > 0 && !in.read(data.data(), len)) return D3DERR_NOTFOUND;

@@ -4,7 +4,15 @@
 #include "platform/d3dx8/tests/TestFiles.h"
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's hook interface (its header does not come with every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+#endif
 
+#include <zlib.h>
+
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <string>
@@ -50,6 +58,105 @@ ByteVec Mutate(const ByteVec& in, std::mt19937& rng, bool text)
 
 constexpr int kRounds = 1500;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every allocation passes a hook: the largest one made while a case is decoded
+// shows a picture allocated before its data was found wanting.
+std::atomic<bool> g_bWatchAllocations{false};
+std::atomic<size_t> g_nLargestAllocation{0};
+void OnAllocation(const volatile void*, size_t n)
+{
+    if (!g_bWatchAllocations) return;
+    size_t seen = g_nLargestAllocation;
+    while (n > seen && !g_nLargestAllocation.compare_exchange_weak(seen, n))
+    {
+    }
+}
+void OnFree(const volatile void*) {}
+const int g_nHooks = __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree);
+#endif
+
+// The largest allocation made by decode() (0 where allocations cannot be watched).
+template <typename F> size_t LargestAllocation(F decode)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    g_nLargestAllocation = 0;
+    g_bWatchAllocations = true;
+    decode();
+    g_bWatchAllocations = false;
+    return g_nLargestAllocation;
+#else
+    decode();
+    return 0;
+#endif
+}
+
+size_t FindMarker(const ByteVec& v, unsigned char code)
+{
+    for (size_t i = 0; i + 1 < v.size(); ++i)
+        if (v[i] == 0xff && v[i + 1] == code) return i;
+    return v.size();
+}
+
+// The JPEG with its frame header claiming another size.
+ByteVec JpegSized(ByteVec v, unsigned w, unsigned h)
+{
+    size_t sof = FindMarker(v, 0xc0);
+    if (sof == v.size()) sof = FindMarker(v, 0xc2);
+    v.at(sof + 5) = std::uint8_t(h >> 8), v[sof + 6] = std::uint8_t(h);
+    v[sof + 7] = std::uint8_t(w >> 8), v[sof + 8] = std::uint8_t(w);
+    return v;
+}
+
+// The JPEG with its scan data cut in the middle and the end marker written after what is left.
+ByteVec JpegCutShort(const ByteVec& v)
+{
+    const size_t sos = FindMarker(v, 0xda);
+    ByteVec cut(v.begin(), v.begin() + std::ptrdiff_t(sos + (v.size() - sos) / 2));
+    while (cut.back() == 0xff)
+        cut.pop_back();
+    cut.push_back(0xff);
+    cut.push_back(0xd9);
+    return cut;
+}
+
+// The progressive JPEG without its last scans: the end marker follows the scan before them.
+ByteVec JpegWithoutLastScans(const ByteVec& v)
+{
+    size_t lastScan = v.size();
+    for (size_t i = 0; i + 1 < v.size(); ++i)
+        if (v[i] == 0xff && v[i + 1] == 0xda) lastScan = i;
+    ByteVec cut(v.begin(), v.begin() + std::ptrdiff_t(lastScan));
+    cut.push_back(0xff);
+    cut.push_back(0xd9);
+    return cut;
+}
+
+// The PNG with its header claiming another size, its checksum made good again.
+ByteVec PngSized(ByteVec v, unsigned w, unsigned h)
+{
+    for (int i = 0; i < 4; ++i)
+        v[16 + i] = std::uint8_t(w >> (24 - 8 * i)), v[20 + i] = std::uint8_t(h >> (24 - 8 * i));
+    const uLong crc = crc32(0, v.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        v[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    return v;
+}
+
+// An 8-bit run-length bitmap of that size whose only run ends the picture.
+ByteVec RunLengthBmp(unsigned w, unsigned h)
+{
+    ByteVec v = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 40 + 8, 0, 0, 0, 40, 0, 0, 0};
+    for (unsigned x : {w, h})
+        for (int i = 0; i < 4; ++i)
+            v.push_back(std::uint8_t(x >> (8 * i)));
+    const unsigned char rest[] = {1, 0, 8, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    v.insert(v.end(), rest, rest + sizeof rest);
+    const unsigned char paletteAndBits[] = {0, 0, 0xff, 0, 0xff, 0, 0, 0, 0, 1};
+    v.insert(v.end(), paletteAndBits, paletteAndBits + sizeof paletteAndBits);
+    return v;
+}
+
 ByteVec Head(const ByteVec& v, size_t n)
 {
     return ByteVec(v.begin(), v.begin() + std::ptrdiff_t(std::min(n, v.size())));
@@ -82,6 +189,10 @@ TEST(Fuzz, MalformedPictureHeaders)
     badPalette[46] = 0x00, badPalette[47] = 0x01; // 256 colours declared, fewer present
     const std::string ppmHuge = "P6\n100000 100000\n255\n";
     const std::string ppmZeroMax = "P6 2 2 0\n............";
+    std::vector<std::uint32_t> noise(64 * 64);
+    std::mt19937 rng(5);
+    for (std::uint32_t& c : noise)
+        c = rng() & 0xffffff; // detail that takes a long scan to code
 
     const struct
     {
@@ -104,13 +215,30 @@ TEST(Fuzz, MalformedPictureHeaders)
         {"JPEG header only", Head(MakeJpeg(8, 8, Pattern(8, 8, false), false), 30)},
         {"PPM huge", ByteVec(ppmHuge.begin(), ppmHuge.end())},
         {"PPM zero maximum", ByteVec(ppmZeroMax.begin(), ppmZeroMax.end())},
+        // Data that ends early, whatever follows it; sizes far beyond what the data can hold.
+        {"JPEG scan cut short before its end marker", JpegCutShort(MakeJpeg(64, 64, noise, false))},
+        {"JPEG progressive scan cut short before its end marker",
+         JpegCutShort(MakeJpeg(64, 64, noise, true))},
+        {"JPEG progressive without its last scan", JpegWithoutLastScans(MakeJpeg(64, 64, noise, true))},
+        {"JPEG arithmetic-coded cut short before its end marker",
+         JpegCutShort(MakeJpeg(64, 64, noise, false, true))},
+        {"JPEG arithmetic-coded progressive cut short before its end marker",
+         JpegCutShort(MakeJpeg(64, 64, noise, true, true))},
+        {"JPEG declaring 7168 x 8192", JpegSized(MakeJpeg(8, 8, Pattern(8, 8, false), false), 7168, 8192)},
+        {"JPEG progressive declaring 8192 x 8192",
+         JpegSized(MakeJpeg(8, 8, Pattern(8, 8, false), true), 8192, 8192)},
+        {"PNG declaring 8192 x 8192", PngSized(MakePng(4, 4, px, false), 8192, 8192)},
+        {"BMP run-length 8192 x 8192 ending at once", RunLengthBmp(8192, 8192)},
     };
     for (const auto& c : cases)
     {
         D3DXDecodedImage img;
-        EXPECT_EQ(D3DXDecodeImage(c.bytes.data(), c.bytes.size(), "Art\\x.tga", &img), D3DXERR_INVALIDDATA)
-            << c.what;
+        HRESULT hr = S_OK;
+        const size_t largest = LargestAllocation(
+            [&] { hr = D3DXDecodeImage(c.bytes.data(), c.bytes.size(), "Art\\x.tga", &img); });
+        EXPECT_EQ(hr, D3DXERR_INVALIDDATA) << c.what;
         EXPECT_TRUE(img.Pixels.empty()) << c.what;
+        EXPECT_LT(largest, size_t(16) << 20) << c.what; // refused before the picture is allocated
     }
 }
 

@@ -136,6 +136,7 @@ TEST_F(MeshTest, MalformedFilesAreRefused)
         const char* what;
         std::string text;
     } cases[] = {
+        {"empty file", ""},
         {"binary form", "xof 0302bin 0032\n" + kTriangle.substr(17)},
         {"short header", "xof 03"},
         {"no mesh", head + "Header { 1; 0; 1; }"},
@@ -179,6 +180,13 @@ TEST_F(MeshTest, MalformedFilesAreRefused)
         EXPECT_EQ(D3DXLoadMeshFromXInMemory(c.text.data(), DWORD(c.text.size()), 0, dev, nullptr, nullptr,
                                             nullptr, &m),
                   D3DXERR_INVALIDDATA)
+            << c.what;
+        EXPECT_EQ(m, nullptr) << c.what;
+        // Read from a file, the same bytes give the same answer.
+        WriteBytes(ScratchDir() + "/Art/bad.x", ByteVec(c.text.begin(), c.text.end()));
+        EXPECT_EQ(
+            D3DXLoadMeshFromX((ScratchDir() + "\\Art\\bad.x").c_str(), 0, dev, nullptr, nullptr, nullptr, &m),
+            D3DXERR_INVALIDDATA)
             << c.what;
         EXPECT_EQ(m, nullptr) << c.what;
     }

@@ -246,7 +246,8 @@ ByteVec MakePng(unsigned w, unsigned h, const std::vector<std::uint32_t>& px, bo
     return out;
 }
 
-ByteVec MakeJpeg(unsigned w, unsigned h, const std::vector<std::uint32_t>& px, bool progressive)
+ByteVec MakeJpeg(unsigned w, unsigned h, const std::vector<std::uint32_t>& px, bool progressive,
+                 bool arithmetic)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -262,6 +263,7 @@ ByteVec MakeJpeg(unsigned w, unsigned h, const std::vector<std::uint32_t>& px, b
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     ByteVec row(w * 3);
     while (cinfo.next_scanline < h)
