@@ -35,7 +35,11 @@ HRESULT CGameServer::Start(int nProvider)
     if (FAILED(hr))
     {
         // Never hosted over another protocol instead: the user chose this one.
-        if (hr == DPNERR_UNSUPPORTED) AppendLogLine("IPX is not available on this system; choose TCP/IP.");
+        if (hr == DPNERR_UNSUPPORTED)
+            AppendLogLine("IPX is not available on this system; choose TCP/IP.");
+        else
+            AppendLogLineF("Host FAILED to start: port %u is in use or cannot be opened",
+                           static_cast<unsigned>(DPlay8GetPort()));
         Stop();
         return E_FAIL;
     }

@@ -634,9 +634,9 @@ void C3DView::RefreshStatistics()
     if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_REFRESH_STATISTICS);
 }
 
-void C3DView::SendGamePacket(const void*, std::size_t)
+void C3DView::SendGamePacket(const void* pData, std::size_t nSize)
 {
-    // No network window exists yet: nothing is sent.
+    if (m_pfnSendGamePacket) m_pfnSendGamePacket(pData, nSize);
 }
 
 void C3DView::PickPointer(int x, int y, float& fX, float& fZ)

@@ -215,6 +215,9 @@ public:
     std::function<BOOL(int& nValue)> m_pfnChooseBrightness;
     // A delay in milliseconds (IDD_MOVE_DELAY or IDD_ROLL_DELAY), as EditDelay promises the game.
     std::function<BOOL(UINT nIDTemplate, int& nDelay)> m_pfnEditDelay;
+    // Where the game's records for the peer go: the network window, which the frame links here. Without
+    // it nothing is sent.
+    std::function<void(const void* pData, std::size_t nSize)> m_pfnSendGamePacket;
 
     CGame m_game;
     // The tile solitaire: the frame's tile panes read it; no command reaches it.

@@ -1,5 +1,6 @@
 #include "game/shell/MainFrame.h"
 
+#include "game/net/window/NetworkDlg.h"
 #include "game/res/Resources.h"
 #include "game/shell/OptionDialogs.h"
 #include "platform/mfc/MsgBox.h"
@@ -54,10 +55,16 @@ template <class View> void UseOptionDialogs(View& view)
 CMainFrame::CMainFrame()
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The game's records for the peer go out through the network window while one exists.
+    m_wndView.m_pfnSendGamePacket = [](const void* pData, std::size_t nSize)
+    {
+        if (g_pNetworkDlg) g_pNetworkDlg->SendGamePacket(pData, nSize);
+    };
 }
 
 CMainFrame::~CMainFrame()
 {
+    if (g_pNetworkDlg) OnNetDisconnect();
     qApp->removeEventFilter(this);
     m_bmpBackground.DeleteObject();
     for (QMenu* pMenu : m_menu)
@@ -202,6 +209,8 @@ void CMainFrame::OnClose()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // The network window goes with the frame: its session ends now, and no window of it stays open.
+    if (g_pNetworkDlg) OnNetDisconnect();
     QWidget::closeEvent(event);
 }
 

@@ -134,5 +134,3 @@ extern BOOL g_bSpareFlag;
 extern BOOL g_bStatisticsVisible;
 extern std::string g_strBackgroundPath;
 extern std::string g_strRequestedBackground;
-// The network window while one exists (the network subsystem supplies it); the frame only tracks it.
-extern CWnd* g_pNetworkDlg;

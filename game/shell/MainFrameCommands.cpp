@@ -2,6 +2,8 @@
 #include "game/shell/MainFrame.h"
 #include "game/shell/OptionDialogs.h"
 
+#include "game/net/window/NetworkDlg.h"
+
 #include "platform/mfc/MsgBox.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/StringTable.h"
@@ -15,7 +17,6 @@
 int g_nPlaceMode = 1;
 BOOL g_bSpareFlag = 1;
 BOOL g_bStatisticsVisible = 1;
-CWnd* g_pNetworkDlg = nullptr;
 
 namespace
 {
@@ -277,21 +278,29 @@ void CMainFrame::OnRecordTable()
 
 void CMainFrame::OnNetConnect()
 {
-    // The network window comes with the network subsystem. Without it there is no session to join, and
-    // the game must not wait for a peer that cannot come, so its network mode stays off.
-    AfxMessageBox("Network play is not available in this build.", MB_OK | MB_ICONINFORMATION);
+    if (g_pNetworkDlg) return;
+    auto* pDlg = new CNetworkDlg;
+    g_pNetworkDlg = pDlg;
+    pDlg->m_hIcon = windowIcon();
+    pDlg->Create();
+    // Showing the window starts the connection set-up, once the game is in network mode.
+    pDlg->ShowWindow(SW_SHOWNORMAL);
+    m_wndView.m_game.OnNetworkStart();
 }
 
-void CMainFrame::OnNetState() {}
+void CMainFrame::OnNetState()
+{
+    if (g_pNetworkDlg) g_pNetworkDlg->ShowWindow(SW_SHOWNORMAL);
+}
 
 void CMainFrame::OnNetDisconnect()
 {
     if (g_pNetworkDlg)
     {
-        delete g_pNetworkDlg;
+        DestroyNetworkWindow(g_pNetworkDlg);
         g_pNetworkDlg = nullptr;
     }
-    m_wndView.m_game.m_bNetworkGame = 0;
+    m_wndView.m_game.OnNetworkEnd();
 }
 
 void CMainFrame::OnUpdateNetConnect(CCmdUI* pCmdUI)

@@ -1,0 +1,108 @@
+#pragma once
+// CNetworkDlg: the modeless network window. The first time it is shown it asks through the connection
+// dialogs whether to host or to join and starts the game server or the game client; from then on it shows
+// the technical log, the chat and the players, sends the user's chat, and is the game's only link to the
+// network: the game sends its records through SendGamePacket, and the records the peer sends reach the
+// game through it, on the user-interface thread and in the order they arrived. It owns the game server or
+// client and ends the session when it goes.
+#include "game/net/NetworkWindow.h"
+#include "platform/mfc/win/Dialog.h"
+
+#include <QIcon>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#ifndef WM_USER
+#define WM_USER 0x0400
+#endif
+#define WM_START_NETWORK (WM_USER + 1)
+
+// Timers of the network window.
+constexpr UINT_PTR IDT_JOIN_LIST = 0;       // 500 ms while the join dialog is open
+constexpr UINT_PTR IDT_NET_REFRESH = 1;     // 500 ms while the window lives
+constexpr UINT_PTR IDT_CONNECTION_INFO = 2; // nothing starts it
+constexpr UINT NET_REFRESH_PERIOD = 500;
+
+class CWidgetTimerHost;
+
+class CNetworkDlg : public CDialog, public INetworkWindow
+{
+public:
+    explicit CNetworkDlg(QWidget* pParent = nullptr);
+    ~CNetworkDlg() override;
+
+    // Makes the hidden window from its template and runs OnInitDialog; FALSE without the template.
+    BOOL Create(QWidget* pParent = nullptr);
+    // Shows or hides the window. Showing an unstarted window asks for the connection again, whether or
+    // not it was visible.
+    BOOL ShowWindow(int nCmdShow);
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+
+    void OnStartNetwork();
+    void OnSend();
+    void OnPacketInfo();
+    void OnOptions();
+    void RefreshPlayers();
+    // Ends the session and releases the window's records; runs once, from the destructor at the latest.
+    void OnDestroy();
+
+    // The game's records for the peer: to every player when hosting, to the host when joined. The number
+    // the server or the client returns; 0 when neither exists.
+    int SendGamePacket(const void* pData, std::size_t nSize);
+
+    // From the protocol, on a transport thread: each is copied and carried out on the user-interface
+    // thread, in the order of the calls.
+    void ApplyGameState(const BYTE* pData, std::size_t nSize) override;
+    void ApplyMoveAction(const BYTE* pData, std::size_t nSize) override;
+    void SendGameStateToOpponent() override;
+
+    // Whether the set-up dialogs are running (a nested modal loop is on the stack).
+    bool IsInSetup() const { return m_nSetupDepth > 0; }
+    bool IsCleanedUp() const { return m_bCleanedUp; }
+
+    int m_nLogLines = 0;
+    int m_bHost = 0;
+    int m_bStarted = 0;
+    int m_bTitleSet = 0;
+    CListBox m_lstPlayers;
+    CListBox m_lstChat;
+    CListCtrl m_lstLog;
+    int m_bShowPacketInfo = 1;
+    std::string m_strChat;
+    QIcon m_hIcon;
+
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
+
+private:
+    enum class RecordKind
+    {
+        GameState,
+        MoveAction,
+        SendState,
+    };
+    // Runs on the user-interface thread.
+    void CarryOut(RecordKind kind, const std::vector<BYTE>& data);
+    void DrainLog();
+    void DrainChat();
+    void RefillJoinList();
+    void SetTitle(UINT nFormatId, int nPlayerId, const std::string& strName);
+
+    CWidgetTimerHost* m_pTimerHost = nullptr;
+    int m_nSetupDepth = 0;
+    bool m_bCleanedUp = false;
+};
+
+// The open network window, or null. Set by its creator, cleared by the window's clean-up.
+extern CNetworkDlg* g_pNetworkDlg;
+
+// Ends the window's session now and lets the window go: at once, or, while its set-up dialogs run, once
+// they have been cancelled and the set-up has returned. Clears g_pNetworkDlg.
+void DestroyNetworkWindow(CNetworkDlg* pDlg);
