@@ -97,6 +97,11 @@ void BM_PickPoint(benchmark::State& state)
 // Frames per second of a window that shows every frame at once.
 template <class Draw> double WindowFramesPerSecond(CD3DWindow& window, double seconds, Draw draw)
 {
+    // The two windows overlap: the measured one goes on top, or the other would hide its pictures and
+    // the display would have nothing to copy.
+    window.window()->raise();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
     QElapsedTimer t;
     t.start();
     long frames = 0;
