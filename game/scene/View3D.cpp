@@ -106,11 +106,6 @@ protected:
         CD3DWindow::focusInEvent(e);
         m_pView->OnActivate(TRUE);
     }
-    void paintGL() override
-    {
-        // The scene is drawn by the device and replayed here; nothing of the window is ever erased.
-        CD3DWindow::paintGL();
-    }
 
 private:
     C3DView* m_pView;

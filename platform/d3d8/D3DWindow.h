@@ -1,8 +1,14 @@
 #pragma once
-// The OpenGL view a device presents to: a QOpenGLWidget that replays the device's last presented frame. Give
-// it to CreateDevice as the focus window (or as hDeviceWindow). Present schedules a repaint; RenderNow draws
-// at once. When the device is released the view deletes its GL objects with its context current; when the
+// The OpenGL view a device presents to: a widget that replays the device's last presented frame. Give it to
+// CreateDevice as the focus window (or as hDeviceWindow). Present schedules a repaint; RenderNow draws at
+// once. When the device is released the view deletes its GL objects with its context current; when the
 // view goes first, the device stops presenting to it.
+//
+// The frames go straight to a native GL window inside the widget, swapped by the view's own context: an
+// OpenGL widget would draw into a texture and compose it with the rest of the top-level window through its
+// backing store, which costs more than the board itself on a machine without a graphics card. The native
+// window takes no input, so the mouse, the keys, the wheel and the focus stay with the widget as before,
+// and a picture of the widget (grabFramebuffer, or QWidget::grab) is the frame replayed offscreen.
 //
 // A presented frame identical to the one on the screen is not replayed: replaying is what costs, and a
 // still scene would otherwise keep the processor busy. Damage to the window (exposure, resizing) repaints
@@ -12,19 +18,26 @@
 #include "platform/d3d8/D3DGLRenderer.h"
 #include "platform/d3d8/d3d8.h"
 
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QPointer>
+#include <QSurfaceFormat>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 
-class CD3DWindow : public QOpenGLWidget, public ID3DPresentTarget
+class QOffscreenSurface;
+class QOpenGLContext;
+class CD3DSurfaceWindow;
+
+class CD3DWindow : public QWidget, public ID3DPresentTarget
 {
 public:
     explicit CD3DWindow(QWidget* parent = nullptr);
     ~CD3DWindow() override;
 
     IDirect3DDevice8* GetDevice() const { return m_pDevice; }
-    // Repaints now (the frame is drawn before this returns).
+    // Repaints now (the frame is on the screen before this returns, once the window is exposed).
     void RenderNow();
     // The surface format the view asks for: OpenGL 2.1 compatibility with a depth and stencil buffer.
     static QSurfaceFormat RequiredFormat();
@@ -32,6 +45,9 @@ public:
     unsigned long GetFramesShown() const { return m_nFramesShown; }
     // A frame was presented and is not on the screen yet (or, unchanged, the display has not refreshed).
     bool IsFramePending() const { return m_bFramePending; }
+    // The device's last presented frame (black without one) at the widget's size in device pixels, drawn
+    // offscreen and read back; a null image without OpenGL. Shows nothing on the screen.
+    QImage grabFramebuffer();
 
     // ID3DPresentTarget
     void OnDeviceAttached(IDirect3DDevice8* pDevice) override;
@@ -40,18 +56,30 @@ public:
     void GetClientSize(UINT* pWidth, UINT* pHeight) override;
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
+    friend class CD3DSurfaceWindow;
+    void ScheduleRender();
+    void RenderQueued();
+    void RenderToSurface();
+    void OnSurfaceGoing();
+    bool MakeCurrent();
+    void DrawFrame(const D3DFrame* pFrame, int width, int height);
     void ReleaseGLObjects();
     int RefreshIntervalMs() const;
 
     IDirect3DDevice8* m_pDevice = nullptr;
     std::shared_ptr<const D3DFrame> m_pFrame;
     CD3DGLRenderer m_renderer;
-    QMetaObject::Connection m_contextGone;
+    QPointer<CD3DSurfaceWindow> m_pSurface;
+    QPointer<QWidget> m_pContainer;
+    std::unique_ptr<QOpenGLContext> m_pContext;
+    std::unique_ptr<QOffscreenSurface> m_pSpareSurface; // for GL work while there is no native window
     unsigned long m_nFramesShown = 0;
     bool m_bFramePending = false;
+    bool m_bRenderQueued = false;
+    bool m_bContextFailed = false;
     QTimer m_paceTimer; // ends a pending frame that never reaches the screen
 };

@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 
 #include <gtest/gtest.h>
 
@@ -152,7 +151,7 @@ protected:
     QImage Grab()
     {
         view->RenderIdleFrame();
-        return static_cast<QOpenGLWidget*>(widget)->grabFramebuffer();
+        return static_cast<CD3DWindow*>(widget)->grabFramebuffer();
     }
     static int Diff(QRgb a, QRgb b)
     {
