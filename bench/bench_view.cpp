@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <unistd.h>
 
@@ -94,14 +95,30 @@ void BM_PickPoint(benchmark::State& state)
     }
 }
 
-// Frames per second of a window that shows every frame at once.
-template <class Draw> double WindowFramesPerSecond(CD3DWindow& window, double seconds, Draw draw)
+double CpuSeconds(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// A window's rate: frames per second, and the processor time a frame takes in the whole process (the GL
+// driver's drawing threads included, the display server not) and on this thread alone. The processor
+// times say what a machine with fewer cores can expect, whatever else runs on this one.
+struct WindowRate
+{
+    double fps = 0, processMs = 0, threadMs = 0;
+};
+
+// The rate of a window that shows every frame at once.
+template <class Draw> WindowRate WindowFramesPerSecond(CD3DWindow& window, double seconds, Draw draw)
 {
     // The two windows overlap: the measured one goes on top, or the other would hide its pictures and
     // the display would have nothing to copy.
     window.window()->raise();
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
+    const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), thread0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     QElapsedTimer t;
     t.start();
     long frames = 0;
@@ -112,11 +129,15 @@ template <class Draw> double WindowFramesPerSecond(CD3DWindow& window, double se
         QApplication::processEvents();
         ++frames;
     }
-    return frames / (t.nsecsElapsed() / 1e9);
+    WindowRate r;
+    r.fps = frames / (t.nsecsElapsed() / 1e9);
+    r.processMs = 1e3 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0) / double(frames);
+    r.threadMs = 1e3 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0) / double(frames);
+    return r;
 }
 
 // The ceiling: a frame that only clears (a new colour each time, so that every frame is shown).
-double CeilingFramesPerSecond(CD3DWindow& window, IDirect3DDevice8& dev, double seconds)
+WindowRate CeilingFramesPerSecond(CD3DWindow& window, IDirect3DDevice8& dev, double seconds)
 {
     return WindowFramesPerSecond(window, seconds,
                                  [&](long n)
@@ -128,7 +149,7 @@ double CeilingFramesPerSecond(CD3DWindow& window, IDirect3DDevice8& dev, double 
 }
 
 // The board with the camera turning a little each frame, as in a drag.
-double BoardFramesPerSecond(C3DView& view, double seconds)
+WindowRate BoardFramesPerSecond(C3DView& view, double seconds)
 {
     return WindowFramesPerSecond(*static_cast<CD3DWindow*>(view.GetWidget()), seconds,
                                  [&](long)
@@ -174,16 +195,19 @@ void BM_WindowBoardAgainstCeiling(benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
     BoardFramesPerSecond(*view, 0.5); // uploads and first frames
-    double ceiling = 0, board = 0;
+    WindowRate ceiling, board;
     for (auto _ : state)
     {
         ceiling = CeilingFramesPerSecond(ceilingWindow, *dev, 3.0);
         board = BoardFramesPerSecond(*view, 3.0);
-        state.SetIterationTime(1.0 / board);
+        state.SetIterationTime(1.0 / board.fps);
     }
-    state.counters["ceiling fps"] = ceiling;
-    state.counters["board fps"] = board;
-    state.counters["fraction"] = board / ceiling;
+    state.counters["ceiling fps"] = ceiling.fps;
+    state.counters["board fps"] = board.fps;
+    state.counters["fraction"] = board.fps / ceiling.fps;
+    state.counters["ceiling cpu ms"] = ceiling.processMs;
+    state.counters["board cpu ms"] = board.processMs;
+    state.counters["board ui thread ms"] = board.threadMs;
     state.counters["width"] = pWindow->width();
     view.reset();
     dev->Release();
