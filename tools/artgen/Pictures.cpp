@@ -193,9 +193,10 @@ void WriteThemeFile(std::vector<ArtFile>& out)
 void WriteEbonyTheme(std::vector<ArtFile>& out)
 {
     // A second look: the ebony board, ivory and jade stones and green malachite behind the board and the
-    // interface, so that choosing it changes everything the user sees.
+    // interface, so that choosing it changes everything the user sees. The malachite is a pale one: the
+    // frame writes black texts and grey disabled ones on it, which need a ground as light as the marble's.
     out.push_back({Place::Art, "Malahit.bmp",
-                   EncodeBmp(PaintMarble(512, {Rgb(58, 128, 92), Rgb(28, 86, 60), Rgb(150, 210, 170)}))});
+                   EncodeBmp(PaintMarble(512, {Rgb(196, 230, 206), Rgb(160, 208, 178), Rgb(72, 146, 104)}))});
     const std::string text = "Qel Orvane Interface Theme\r\n"
                              "BOARD=doska2.brd\r\n"
                              "STONE=S1.x\r\n"

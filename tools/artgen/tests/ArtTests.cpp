@@ -480,6 +480,36 @@ TEST_F(ArtTest, MarbleTilesSeamlessly)
     EXPECT_LT(seamY, 1.5f * innerY + m.width);
 }
 
+TEST_F(ArtTest, InterfacePicturesAreLightEnoughForTheFramesTexts)
+{
+    // The frame writes black menu and bar texts on the theme's interface picture, and disabled items in
+    // grey with a white relief: on a dark picture black is lost and the relief makes disabled items the
+    // brightest. Every theme's picture is light like paper: black stands out everywhere (a contrast of at
+    // least 4.5 even on the darkest veins) and a white relief barely shows.
+    auto luminance = [](const std::array<std::uint8_t, 3>& c)
+    {
+        auto lin = [](std::uint8_t v)
+        {
+            const float f = v / 255.0f;
+            return f <= 0.04045f ? f / 12.92f : std::pow((f + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * lin(c[0]) + 0.7152f * lin(c[1]) + 0.0722f * lin(c[2]);
+    };
+    for (const char* name : {"Mramor.bmp", "Malahit.bmp"})
+    {
+        const xcheck::Picture p = Picture(name);
+        ASSERT_GT(p.width * p.height, 0) << name;
+        std::vector<float> l;
+        for (const auto& c : p.rgb)
+            l.push_back(luminance(c));
+        std::sort(l.begin(), l.end());
+        const float darkest = l[l.size() / 100], median = l[l.size() / 2];
+        EXPECT_GE((darkest + 0.05f) / 0.05f, 4.5f) << name; // black on the darkest hundredth
+        EXPECT_GE((median + 0.05f) / 0.05f, 7.0f) << name;
+        EXPECT_LE(1.05f / (median + 0.05f), 2.5f) << name; // a white relief on the typical tone
+    }
+}
+
 TEST_F(ArtTest, DefaultThemeNamesTheDefaultModelSet)
 {
     const artgen::Bytes& b = File("Default.tem");
