@@ -1,0 +1,4 @@
+find_package(Qt6 QUIET COMPONENTS Test)
+orvane_add_test(NAME shell_network_tests LABEL shell WINDOW
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/NetworkCommandTests.cpp
+  LIBS shell Qt6::Test)
