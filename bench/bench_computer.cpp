@@ -15,7 +15,7 @@
 namespace
 {
 // A host without a window: seeded clock and generator, timers held by id, message boxes answered at once.
-class CBenchHost : public IGameHost
+class CBenchHost : public CHeadlessGameHost
 {
 public:
     DWORD time = 0;
@@ -35,16 +35,6 @@ public:
         if (id == IDT_COMPUTER_STEP) ++plansStarted;
     }
     void KillTimer(UINT id) override { timers.erase(id); }
-    int MessageBox(const std::string&, UINT) override { return IDOK; }
-    void RenderFrame() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    void RefreshStatistics() override {}
-    void SendGamePacket(const void*, std::size_t) override {}
-    void PickPointer(int, int, float& x, float& z) override { x = z = 0.0f; }
-    void GetPointer(float& x, float& z) override { x = z = 0.0f; }
-    float GetDieRadius() override { return 0.0f; }
-    BOOL EditDelay(UINT, int&) override { return FALSE; }
     bool Active(UINT id) const { return timers.count(id) != 0; }
 };
 

@@ -1,6 +1,6 @@
 // The whole application under a virtual X server: start-up, the frame's bars and panes, its commands and
 // the idle loop, and a game played to its end through menu commands.
-#include "ShellTestEnv.h"
+#include "GameAppTest.h"
 #include "ViewMousePlay.h"
 
 #include "game/engine/Game.h"
@@ -28,60 +28,12 @@ static ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment
 
 namespace
 {
-struct Box
-{
-    std::string text;
-    UINT type;
-};
-
 // Runs the game from its Install folder, as it is installed, with every message box recorded.
-class App : public ::testing::Test
+class App : public GameAppTest
 {
 protected:
-    void SetUp() override
-    {
-        m_savedDir = std::filesystem::current_path();
-        if (const char* dir = std::getenv("ORVANE_GAME_DIR"); dir && std::filesystem::exists(dir))
-            std::filesystem::current_path(dir);
-        win32::SetResourceLanguage(win32::Language::English);
-        m_boxes = std::make_unique<CMessageBoxHookScope>(
-            [this](std::string_view text, std::string_view caption, UINT type)
-            {
-                m_box.push_back({std::string(text), type});
-                m_captions.emplace_back(caption);
-                return IDOK;
-            });
-    }
-    void TearDown() override
-    {
-        if (m_started) m_app.ExitInstance();
-        m_boxes.reset();
-        std::filesystem::current_path(m_savedDir);
-    }
-    CMainFrame& Start()
-    {
-        EXPECT_TRUE(m_app.InitInstance());
-        m_started = true;
-        CMainFrame* pFrame = m_app.GetMainFrame();
-        EXPECT_NE(pFrame, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(pFrame));
-        return *pFrame;
-    }
-    void Activate(CMainFrame& frame)
-    {
-        QApplication::setActiveWindow(&frame);
-        frame.activateWindow();
-        ASSERT_TRUE(ProcessUntil([&] { return frame.m_wndView.m_bRenderReady != FALSE; }));
-    }
     std::string Pane(CMainFrame& f, int i) { return f.m_wndStatusBar.GetPaneText(i); }
     void Command(CMainFrame& f, UINT id) { f.SendMessage(WM_COMMAND, MAKELONG(id, 0), 0); }
-
-    COrvaneApp m_app;
-    bool m_started = false;
-    std::vector<Box> m_box;
-    std::vector<std::string> m_captions;
-    std::unique_ptr<CMessageBoxHookScope> m_boxes;
-    std::filesystem::path m_savedDir;
 };
 } // namespace
 
@@ -220,8 +172,8 @@ TEST_F(App, DemoGamePlaysToItsEndThroughMenuCommands)
     EXPECT_NE(f.m_wndStatisticsBar.GetDlgItemText(IDC_STAT_ROLLED), "Total rolled: 0 / 0");
     EXPECT_EQ(f.m_wndStatisticsBar.GetDlgItemText(IDC_STAT_HITS).rfind("Beaten: ", 0), 0u);
     ASSERT_FALSE(m_box.empty()) << "the winner is announced";
-    for (const std::string& caption : m_captions)
-        EXPECT_EQ(caption, "Orvane");
+    for (const RecordedBox& box : m_box)
+        EXPECT_EQ(box.caption, "Orvane");
 
     // The next refresh in long nards empties the "Beaten" static.
     Command(f, ID_VARIANT_LONG);

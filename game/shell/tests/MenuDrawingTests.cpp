@@ -1,5 +1,5 @@
 #include "game/shell/CoolMenu.h"
-#include "platform/mfc/tests/QtTestEnv.h"
+#include "tests/QtTestEnv.h"
 
 #include <QAction>
 #include <QImage>

@@ -2,7 +2,7 @@
 #include "game/res/Resources.h"
 #include "game/shell/OptionDialogs.h"
 #include "platform/mfc/MsgBox.h"
-#include "platform/mfc/tests/QtTestEnv.h"
+#include "tests/QtTestEnv.h"
 #include "platform/mfc/win/UpDown.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The whole game under a virtual X server: choosing another interface theme changes the board and the
 // interface picture on screen; the view's option commands open the shell's dialogs.
-#include "ShellTestEnv.h"
+#include "GameAppTest.h"
 
 #include "game/res/Resource.h"
 #include "game/scene/View3D.h"
@@ -45,40 +45,19 @@ Mean MeanOf(const QImage& img, double x0, double y0, double x1, double y1)
     return m;
 }
 
-class ThemeSwitch : public ::testing::Test
+class ThemeSwitch : public GameAppTest
 {
 protected:
-    void SetUp() override
-    {
-        m_savedDir = std::filesystem::current_path();
-        if (const char* dir = std::getenv("ORVANE_GAME_DIR"); dir && std::filesystem::exists(dir))
-            std::filesystem::current_path(dir);
-        ASSERT_TRUE(std::filesystem::exists("Art/Ebony.tem")) << "the game's Art folder is built";
-        win32::SetResourceLanguage(win32::Language::English);
-        m_boxes = std::make_unique<CMessageBoxHookScope>(
-            [this](std::string_view text, std::string_view, UINT)
-            {
-                m_box.emplace_back(text);
-                return IDOK;
-            });
-    }
     void TearDown() override
     {
         g_pfnChooseThemeFile = nullptr;
-        if (m_started) m_app.ExitInstance();
-        m_boxes.reset();
-        std::filesystem::current_path(m_savedDir);
+        GameAppTest::TearDown();
     }
     CMainFrame& Start()
     {
-        EXPECT_TRUE(m_app.InitInstance());
-        m_started = true;
-        CMainFrame* pFrame = m_app.GetMainFrame();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(pFrame));
-        QApplication::setActiveWindow(pFrame);
-        pFrame->activateWindow();
-        EXPECT_TRUE(ProcessUntil([&] { return pFrame->m_wndView.m_bRenderReady != FALSE; }));
-        return *pFrame;
+        CMainFrame& frame = GameAppTest::Start();
+        Activate(frame);
+        return frame;
     }
     // Lets the game render a few more frames, so the picture on screen is the current scene.
     void Settle()
@@ -86,12 +65,6 @@ protected:
         const unsigned long target = m_app.m_nFramesRendered + 4;
         ASSERT_TRUE(ProcessUntil([&] { return m_app.m_nFramesRendered >= target; }));
     }
-
-    COrvaneApp m_app;
-    bool m_started = false;
-    std::vector<std::string> m_box;
-    std::unique_ptr<CMessageBoxHookScope> m_boxes;
-    std::filesystem::path m_savedDir;
 };
 } // namespace
 
@@ -119,7 +92,7 @@ TEST_F(ThemeSwitch, AnotherThemeChangesTheBoardAndTheInterfacePicture)
     // The interface picture is applied when the frame handles the posted command.
     ASSERT_TRUE(ProcessUntil([] { return g_strBackgroundPath == "Art\\Malahit.bmp"; }));
     Settle();
-    EXPECT_TRUE(m_box.empty()) << m_box.front();
+    EXPECT_TRUE(m_box.empty()) << m_box.front().text;
 
     const QImage viewAfter = f.m_wndView.GetWidget()->grab().toImage();
     const QImage barAfter = f.m_wndStatusBar.grab().toImage();

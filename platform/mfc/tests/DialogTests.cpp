@@ -1,4 +1,4 @@
-#include "QtTestEnv.h"
+#include "tests/QtTestEnv.h"
 
 #include "platform/mfc/MsgBox.h"
 #include "platform/mfc/win/Dialog.h"

@@ -1,4 +1,4 @@
-#include "QtTestEnv.h"
+#include "tests/QtTestEnv.h"
 
 #include "platform/mfc/MsgBox.h"
 #include "platform/mfc/win/StatusBar.h"
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-static ::testing::Environment* const g_qtEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+static ::testing::Environment* const g_qtEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment("mfcwin_tests"));
 
 namespace
 {
