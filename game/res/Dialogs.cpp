@@ -16,19 +16,19 @@ constexpr DWORD kRecordList =
 // ---- About (100) ----
 constexpr DlgItem enAbout[] = {
     {DlgCtl::Static, IDC_ABOUT_VERSION, "Orvane Version 1.0", 10, 10, 170, 10, SS_NOPREFIX},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT1, "Rules, program and computer opponent: the Orvane team", 10, 26, 170,
-     8, 0},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT2, "Board, stones and interface art: the Orvane team", 10, 38, 170, 8,
+    {DlgCtl::Static, IDC_ABOUT_CREDIT1, "Rules, program and computer opponent: the Orvane team", 10, 24, 170,
+     16, 0},
+    {DlgCtl::Static, IDC_ABOUT_CREDIT2, "Board, stones and interface art: the Orvane team", 10, 42, 170, 16,
      0},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT3, "Write to us: orvane@example.org", 10, 50, 170, 8, 0},
+    {DlgCtl::Static, IDC_ABOUT_CREDIT3, "Write to us: orvane@example.org", 10, 60, 170, 8, 0},
     {DlgCtl::DefPushButton, IDOK, "OK", 70, 72, 50, 14, WS_TABSTOP | WS_GROUP},
 };
 constexpr DlgItem ruAbout[] = {
     {DlgCtl::Static, IDC_ABOUT_VERSION, "Орвейн Версия 1.0", 10, 10, 200, 10, SS_NOPREFIX},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT1, "Правила, программа и компьютерный противник: команда Орвейн", 10, 28,
-     200, 8, 0},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT2, "Доска, камни и оформление: команда Орвейн", 10, 42, 200, 8, 0},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT3, "Пишите нам: orvane@example.org", 10, 56, 200, 8, 0},
+    {DlgCtl::Static, IDC_ABOUT_CREDIT1, "Правила, программа и компьютерный противник: команда Орвейн", 10, 26,
+     200, 16, 0},
+    {DlgCtl::Static, IDC_ABOUT_CREDIT2, "Доска, камни и оформление: команда Орвейн", 10, 46, 200, 16, 0},
+    {DlgCtl::Static, IDC_ABOUT_CREDIT3, "Пишите нам: orvane@example.org", 10, 66, 200, 8, 0},
     {DlgCtl::DefPushButton, IDOK, "OK", 85, 88, 50, 14, WS_TABSTOP | WS_GROUP},
 };
 

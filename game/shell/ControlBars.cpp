@@ -1,5 +1,6 @@
 #include "game/shell/ControlBars.h"
 
+#include "platform/mfc/win/Dialog.h"
 #include "platform/mfc/win/QtFramework.h"
 #include "platform/win32/StringTable.h"
 
@@ -280,11 +281,11 @@ BOOL CStatisticsBar::Create(QWidget* pParentWnd, UINT nIDTemplate, UINT, UINT nI
     if (!pTemplate) return FALSE;
     setParent(pParentWnd);
     m_nID = nID;
-    // Dialog units from the font's average character: a quarter of its width, an eighth of its height.
-    const QFontMetrics fm = fontMetrics();
-    const int baseX = std::max(1, fm.averageCharWidth()), baseY = std::max(1, fm.height());
-    auto px = [&](int dlu) { return dlu * baseX / 4; };
-    auto py = [&](int dlu) { return dlu * baseY / 8; };
+    // The template's font and the dialog units of that font, as a dialog has them.
+    setFont(AfxGetDialogFont(*pTemplate));
+    const QSize base = AfxGetDialogBaseUnits(font());
+    auto px = [&](int dlu) { return (dlu * base.width() + 2) / 4; };
+    auto py = [&](int dlu) { return (dlu * base.height() + 4) / 8; };
     for (const DlgItem& item : pTemplate->items)
     {
         if (item.kind != DlgCtl::Static) continue;

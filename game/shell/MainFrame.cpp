@@ -14,7 +14,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 std::unique_ptr<IFrameMenuManager> (*g_pfnCreateMenuManager)() = nullptr;
 std::string g_strBackgroundPath = "Art\\Mramor.bmp";
@@ -255,9 +259,41 @@ void CMainFrame::ShowControlBar(UINT nBarID, BOOL bShow)
     if (nBarID == AFX_IDW_STATUS_BAR) m_wndStatusBar.setVisible(bShow != FALSE);
 }
 
+void CMainFrame::FitToWorkArea()
+{
+    QScreen* pScreen = screen();
+    if (!pScreen || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    // The window manager's frame as it stands; before it is known, a title bar and thin edges.
+    const QRect outer = frameGeometry(), inner = geometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom());
+    if (frame.top() <= 0)
+    {
+        const int edge = std::max(1, style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+        frame = QMargins(edge, style()->pixelMetric(QStyle::PM_TitleBarHeight) + edge, edge, edge);
+    }
+    const QRect room = pScreen->availableGeometry().marginsRemoved(frame);
+    QRect fitted = inner;
+    fitted.setSize(inner.size().boundedTo(room.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() + 1 - fitted.height()));
+    if (fitted != inner) setGeometry(fitted);
+}
+
 void CMainFrame::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange) OnActivate(isActiveWindow() ? TRUE : FALSE);
+    if (event->type() == QEvent::WindowStateChange &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized) &&
+        !(windowState() & Qt::WindowMaximized))
+    {
+        // The normal size the frame was given before it was maximised is the whole work area, which
+        // would put the title bar above the screen: fit it now, and once more after the window manager
+        // has placed the restored window.
+        FitToWorkArea();
+        QTimer::singleShot(0, this, [this] { FitToWorkArea(); });
+    }
     QWidget::changeEvent(event);
 }
 

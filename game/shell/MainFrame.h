@@ -61,6 +61,9 @@ public:
     int GetControlBarState(UINT nBarID) const override;
     void ShowControlBar(UINT nBarID, BOOL bShow) override;
     void ShowWindow(int nCmdShow);
+    // Brings the frame, with the window manager's frame and title bar around it, inside the screen's work
+    // area; run when the frame is restored from maximised (whose own geometry filled the work area).
+    void FitToWorkArea();
 
     void OnActivate(BOOL bActive);
 

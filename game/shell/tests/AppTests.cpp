@@ -85,6 +85,15 @@ TEST_F(App, StartsMaximisedWithItsBandsAndPanes)
     // The first game has filled the statistics bar, white's count first.
     EXPECT_EQ(f.m_wndStatisticsBar.GetDlgItemText(IDC_STAT_DOUBLES), "Doubles: 0 / 0");
     EXPECT_TRUE(m_box.empty()) << m_box.front().text;
+
+    // Restored from maximised, the frame fits the work area with room for its title bar above it.
+    const QRect work = f.screen()->availableGeometry();
+    f.ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(ProcessUntil([&] { return !(f.windowState() & Qt::WindowMaximized); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(work.contains(f.frameGeometry())) << f.frameGeometry().y() << " " << f.frameGeometry().height();
+    EXPECT_GT(f.geometry().top(), work.top());
+    EXPECT_TRUE(work.contains(f.geometry()));
 }
 
 TEST_F(App, FrameWithoutItsResourcesFailsCleanly)

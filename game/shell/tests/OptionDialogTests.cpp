@@ -1,11 +1,16 @@
 #include "game/res/Resource.h"
 #include "game/res/Resources.h"
+#include "game/shell/ControlBars.h"
 #include "game/shell/OptionDialogs.h"
 #include "platform/mfc/MsgBox.h"
 #include "tests/QtTestEnv.h"
 #include "platform/mfc/win/UpDown.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -231,4 +236,83 @@ TEST_F(OptionDialogs, RecordTableLinesSelectionAndClearAll)
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(mainWnd.nCleared, 1);
     EXPECT_EQ(dlg.m_strTable, "1\tAnna\t01:05\n") << "nothing is read back after Cancel";
+}
+
+namespace
+{
+// What a control's text needs beyond its own room, in pixels; empty when it fits.
+std::string Overflow(QWidget* w)
+{
+    auto tooBig = [](int need, int room) { return need > room ? std::to_string(need - room) + " px" : ""; };
+    if (auto* label = qobject_cast<QLabel*>(w))
+    {
+        if (label->text().isEmpty()) return {};
+        const QRect room = label->contentsRect();
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect need = label->fontMetrics().boundingRect(room, flags, label->text());
+        const std::string across = tooBig(need.width(), room.width());
+        return across.empty() ? tooBig(need.height(), room.height()) : across;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(w))
+        return tooBig(button->fontMetrics().horizontalAdvance(button->text().remove('&')) + 6, button->width());
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+        return tooBig(w->sizeHint().width(), w->width());
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+        return tooBig(group->fontMetrics().horizontalAdvance(group->title()) + 16, group->width());
+    return {};
+}
+} // namespace
+
+TEST_F(OptionDialogs, EveryDialogIsFixedAndFitsItsTextsAndCaptionInBothSets)
+{
+    const UINT dialogs[] = {IDD_ABOUTBOX,         IDD_BRIGHTNESS, IDD_RECORD_TABLE,   IDD_MOVE_DELAY,
+                            IDD_ROLL_DELAY,       IDD_NETWORK,    IDD_SETUP_CONNECTION, IDD_JOIN_GAME,
+                            IDD_CLIENT_OPTIONS,   IDD_SERVER_OPTIONS};
+    for (win32::Language lang : {win32::Language::English, win32::Language::Russian})
+    {
+        win32::SetResourceLanguage(lang);
+        for (UINT id : dialogs)
+        {
+            SCOPED_TRACE(::testing::Message() << (lang == win32::Language::English ? "en " : "ru ") << id);
+            if (!FindDialog(id, lang)) continue; // a template of one set only
+            CDialog d(id);
+            CDialogHookScope hook(
+                [&](CDialog& dlg)
+                {
+                    // Fixed in size, with a close box and no minimise or maximise box.
+                    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+                    const Qt::WindowFlags flags = dlg.windowFlags();
+                    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+                    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+                    // The caption is shown whole in the title bar.
+                    EXPECT_GE(dlg.width(), AfxGetCaptionWidth(dlg.windowTitle()))
+                        << dlg.windowTitle().toStdString();
+                    for (QWidget* w : dlg.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                    {
+                        const std::string over = Overflow(w);
+                        EXPECT_TRUE(over.empty()) << "\"" << w->property("text").toString().toStdString()
+                                                  << "\" needs " << over << " more";
+                    }
+                    dlg.OnCancel();
+                });
+            EXPECT_EQ(d.DoModal(), IDCANCEL);
+        }
+    }
+    // The statistics bar holds the longest counts of a game of either set.
+    for (win32::Language lang : {win32::Language::English, win32::Language::Russian})
+    {
+        win32::SetResourceLanguage(lang);
+        CStatisticsBar bar;
+        ASSERT_TRUE(bar.Create(nullptr, IDD_STATISTICS_BAR, 0, 0xE805));
+        for (UINT nText : {IDS_STAT_DOUBLES, IDS_STAT_PIPS_ROLLED, IDS_STAT_PIPS_SKIPPED, IDS_STAT_STONES_HIT})
+        {
+            const UINT nItem = nText == IDS_STAT_DOUBLES       ? IDC_STAT_DOUBLES
+                               : nText == IDS_STAT_PIPS_ROLLED ? IDC_STAT_ROLLED
+                               : nText == IDS_STAT_PIPS_SKIPPED ? IDC_STAT_SKIPPED
+                                                                : IDC_STAT_HITS;
+            bar.SetDlgItemText(nItem, win32::FormatResString(nText, {888, 888}));
+            const std::string over = Overflow(bar.GetDlgItem(nItem));
+            EXPECT_TRUE(over.empty()) << bar.GetDlgItemText(nItem) << " needs " << over << " more";
+        }
+    }
 }

@@ -413,6 +413,29 @@ BOOL CListBox::SetTabStops(int nTabStops, const int* rgTabStops)
     return TRUE;
 }
 
+// ---- dialog units ----
+QFont AfxGetDialogFont(const DialogTemplate& t)
+{
+    QFont font = QApplication::font();
+    if (t.pointSize > 0) font.setPointSize(t.pointSize);
+    return font;
+}
+
+QSize AfxGetDialogBaseUnits(const QFont& font)
+{
+    const QFontMetrics fm(font);
+    const int letters = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return QSize(std::max(1, (letters / 26 + 1) / 2), std::max(1, fm.height()));
+}
+
+int AfxGetCaptionWidth(const QString& caption)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    return fm.horizontalAdvance(caption) + 4 * fm.height();
+}
+
 // ---- CDialog ----
 CDialog::CDialog(UINT nIDTemplate, QWidget* pParentWnd) : QDialog(pParentWnd), m_nIDTemplate(nIDTemplate) {}
 
@@ -434,17 +457,15 @@ bool CDialog::CreateFromTemplate()
     if (!m_pTemplate) return false;
     const DialogTemplate& t = *m_pTemplate;
 
-    QFont font = QApplication::font();
-    if (t.pointSize > 0) font.setPointSize(t.pointSize);
+    const QFont font = AfxGetDialogFont(t);
     setFont(font);
-    const QFontMetrics fm(font);
-    // The platform's dialog base units: average width of the Latin letters, rounded, and the font height.
-    const int letters = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    m_nBaseX = std::max(1, (letters / 26 + 1) / 2);
-    m_nBaseY = std::max(1, fm.height());
+    const QSize base = AfxGetDialogBaseUnits(font);
+    m_nBaseX = base.width();
+    m_nBaseY = base.height();
 
     if (t.caption) setWindowTitle(Q(t.caption));
-    setFixedSize(DluToPixelsX(t.cx), DluToPixelsY(t.cy));
+    setFixedSize(std::max(DluToPixelsX(t.cx), t.caption ? AfxGetCaptionWidth(Q(t.caption)) : 0),
+                 DluToPixelsY(t.cy));
 
     QWidget* previous = nullptr;
     QButtonGroup* radioGroup = nullptr;
@@ -722,6 +743,9 @@ void CDialog::accept()
 int CDialog::DoModal()
 {
     if (!CreateFromTemplate()) return -1;
+    // A modal dialog keeps its size: a title and a close box, no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     m_bEnded = false;
     m_nResult = IDCANCEL;
     if (OnInitDialog())

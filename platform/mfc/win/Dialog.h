@@ -9,6 +9,7 @@
 #include "platform/mfc/Wnd.h"
 
 #include <QDialog>
+#include <QFont>
 
 #include <functional>
 #include <map>
@@ -58,6 +59,15 @@ enum class AfxValidationText
     MaxChars,      // "Please enter no more than %1 characters."
 };
 std::string AfxGetValidationText(AfxValidationText which, win32::Language lang);
+
+// The font of a template's dialog (the desktop's sans-serif face in the template's size) and its dialog
+// base units, as the platform computes them: the average width of the 52 Latin letters, rounded, and the
+// font's height. A dialog unit is a quarter of the first across and an eighth of the second down.
+QFont AfxGetDialogFont(const DialogTemplate& t);
+QSize AfxGetDialogBaseUnits(const QFont& font);
+// The width a title bar needs to show caption whole: the text in the desktop's bold font, and room for the
+// window's icon, its close box and the frame's edges. A dialog is never narrower than its caption needs.
+int AfxGetCaptionWidth(const QString& caption);
 
 // A control bound to a dialog member by DDX_Control.
 class CDlgControl
