@@ -7,11 +7,16 @@
 #include "tests/GLDriverPin.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dlfcn.h>
 
 namespace
 {
@@ -249,6 +254,9 @@ TEST(GLWindow, PresentsToWidgetAndReleasesGLWithDevice)
     const QImage img = window.grabFramebuffer();
     ASSERT_FALSE(img.isNull());
     ExpectColour(img.pixel(img.width() / 2, img.height() / 2), 0, 0xc0, 0);
+    // A picture of the widget as a whole (the native window is not part of its painting) shows it too.
+    const QImage shot = window.grab().toImage();
+    ExpectColour(shot.pixel(shot.width() / 2, shot.height() / 2), 0, 0xc0, 0);
 
     bg->Release();
     bb->Release();
@@ -325,6 +333,107 @@ TEST(GLWindow, ReplaysOnlyFramesThatChangeThePicture)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.GetFramesShown() > shown; }));
     dev->Release();
     d3d->Release();
+}
+
+namespace
+{
+// A view that notes the input it is given.
+class InputWindow : public CD3DWindow
+{
+public:
+    InputWindow()
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+    }
+    QPointF pressedAt{-1, -1};
+    int wheel = 0;
+    QString keys;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton) pressedAt = e->position();
+    }
+    void wheelEvent(QWheelEvent* e) override { wheel += e->angleDelta().y(); }
+    void keyPressEvent(QKeyEvent* e) override { keys += e->text(); }
+};
+
+// The display's input generator, reached at run time so that the test needs no development files for it.
+struct FakeInput
+{
+    using Display = void;
+    Display* (*open)(const char*) = nullptr;
+    int (*close)(Display*) = nullptr;
+    int (*flush)(Display*) = nullptr;
+    unsigned char (*keycode)(Display*, unsigned long) = nullptr;
+    int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
+    int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
+    int (*key)(Display*, unsigned, int, unsigned long) = nullptr;
+    Display* display = nullptr;
+
+    bool Load()
+    {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst) return false;
+        open = reinterpret_cast<decltype(open)>(dlsym(x11, "XOpenDisplay"));
+        close = reinterpret_cast<decltype(close)>(dlsym(x11, "XCloseDisplay"));
+        flush = reinterpret_cast<decltype(flush)>(dlsym(x11, "XFlush"));
+        keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
+        motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
+        button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
+        key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
+        if (!open || !close || !flush || !keycode || !motion || !button || !key) return false;
+        display = open(nullptr);
+        return display != nullptr;
+    }
+    ~FakeInput()
+    {
+        if (display) close(display);
+    }
+    void Click(unsigned b)
+    {
+        button(display, b, 1, 0);
+        button(display, b, 0, 0);
+        flush(display);
+    }
+};
+} // namespace
+
+// The frames go to a native window over the view, but the pointer, the wheel and the keys of the display
+// reach the view's widget, where the game listens, and the focus stays there.
+TEST(GLWindow, DisplayInputReachesTheWidgetThroughItsNativeSurface)
+{
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    FakeInput input;
+    if (!input.Load()) GTEST_SKIP() << "no input generator on this display";
+    QWidget top;
+    auto* layout = new QVBoxLayout(&top);
+    layout->setContentsMargins(40, 30, 0, 0);
+    auto* window = new InputWindow;
+    layout->addWidget(window);
+    top.setGeometry(0, 0, 240, 200);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    QApplication::setActiveWindow(&top);
+    window->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->hasFocus(); }));
+
+    const QPoint at = window->mapToGlobal(QPoint(50, 60));
+    input.motion(input.display, -1, at.x(), at.y(), 0);
+    input.Click(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->pressedAt.x() >= 0; }, 2000));
+    EXPECT_NEAR(window->pressedAt.x(), 50, 1);
+    EXPECT_NEAR(window->pressedAt.y(), 60, 1);
+    input.Click(4); // the wheel turned away from the user
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->wheel > 0; }, 2000));
+    const unsigned char a = input.keycode(input.display, 'a');
+    input.key(input.display, a, 1, 0);
+    input.key(input.display, a, 0, 0);
+    input.flush(input.display);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->keys == "a"; }, 2000)) << window->keys.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), window);
 }
 
 int main(int argc, char** argv)
