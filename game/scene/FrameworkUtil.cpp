@@ -1,5 +1,6 @@
 #include "game/scene/FrameworkUtil.h"
 
+#include "platform/win32/Clock.h"
 #include "platform/win32/Paths.h"
 
 #include <chrono>
@@ -12,8 +13,7 @@ namespace
 {
 double NowSeconds()
 {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(win32::MonotonicNow()).count();
 }
 
 struct AppTimerState

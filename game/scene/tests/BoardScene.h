@@ -12,7 +12,8 @@
 
 namespace scenetest
 {
-// The built game folder (its Art inside), or empty when the build did not say where it is.
+// The built game folder (its Art inside), or empty when the build did not say where it is; tests that
+// need it fail then.
 inline std::filesystem::path GameDir()
 {
     const char* dir = std::getenv("ORVANE_GAME_DIR");

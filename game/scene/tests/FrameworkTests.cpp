@@ -3,12 +3,12 @@
 #include "game/scene/FrameworkUtil.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/StringTable.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -73,15 +73,22 @@ class FrameworkTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        win32::SetMonotonicClockForTesting([this] { return m_now; });
+        AppTimer(APPTIMER_START); // the one timer of the program, as earlier tests left it, on this clock
+        AppTimer(APPTIMER_RESET);
         fw.SetDeviceWindow(&window, &notify);
         ASSERT_EQ(fw.CreateFramework(nullptr), S_OK);
     }
     void TearDown() override
     {
         if (fw.m_pDevice) fw.ReleaseDevice();
+        win32::SetMonotonicClockForTesting(nullptr);
+        AppTimer(APPTIMER_RESET);
     }
     // The timer must have moved on for the frame to advance.
-    void LetTimePass() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+    void LetTimePass() { m_now += std::chrono::milliseconds(2); }
+
+    std::chrono::nanoseconds m_now = std::chrono::seconds(1000);
 
     FakeWindow window;
     CloseCounter notify;

@@ -1,38 +1,46 @@
 #include "game/scene/FrameworkUtil.h"
 
+#include "platform/win32/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 TEST(AppTimer, StoppedClockStandsAndAdvancesByTenthsOnly)
 {
+    using std::chrono::milliseconds;
+    std::chrono::nanoseconds now = std::chrono::seconds(1000);
+    win32::SetMonotonicClockForTesting([&] { return now; });
+    AppTimer(APPTIMER_START); // whatever state an earlier test left
     AppTimer(APPTIMER_RESET);
+
     AppTimer(APPTIMER_STOP);
-    const float t0 = AppTimer(APPTIMER_GETAPPTIME);
-    AppTimer(APPTIMER_GETELAPSEDTIME);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(AppTimer(APPTIMER_GETAPPTIME), t0);
+    EXPECT_EQ(AppTimer(APPTIMER_GETAPPTIME), 0.0f);
+    now += milliseconds(30);
+    EXPECT_EQ(AppTimer(APPTIMER_GETAPPTIME), 0.0f);
     EXPECT_EQ(AppTimer(APPTIMER_GETELAPSEDTIME), 0.0f); // no time: the frame step moves nothing
     AppTimer(APPTIMER_ADVANCE);
-    EXPECT_NEAR(AppTimer(APPTIMER_GETAPPTIME), t0 + 0.1f, 1e-4f);
-    EXPECT_NEAR(AppTimer(APPTIMER_GETELAPSEDTIME), 0.1f, 1e-4f);
+    EXPECT_NEAR(AppTimer(APPTIMER_GETAPPTIME), 0.1f, 1e-5f);
+    EXPECT_NEAR(AppTimer(APPTIMER_GETELAPSEDTIME), 0.1f, 1e-5f);
 
     // Starting again does not count the stopped span.
     AppTimer(APPTIMER_START);
-    const float t1 = AppTimer(APPTIMER_GETAPPTIME);
-    EXPECT_NEAR(t1, t0 + 0.1f, 0.02f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GT(AppTimer(APPTIMER_GETAPPTIME), t1);
-    EXPECT_GT(AppTimer(APPTIMER_GETELAPSEDTIME), 0.0f);
+    EXPECT_NEAR(AppTimer(APPTIMER_GETAPPTIME), 0.1f, 1e-5f);
+    now += milliseconds(20);
+    EXPECT_NEAR(AppTimer(APPTIMER_GETAPPTIME), 0.12f, 1e-5f);
+    EXPECT_NEAR(AppTimer(APPTIMER_GETELAPSEDTIME), 0.02f, 1e-5f);
+    EXPECT_EQ(AppTimer(APPTIMER_GETELAPSEDTIME), 0.0f); // since the last query
     AppTimer(APPTIMER_RESET);
-    EXPECT_LT(AppTimer(APPTIMER_GETAPPTIME), 0.01f);
-    EXPECT_GT(AppTimer(APPTIMER_GETABSOLUTETIME), 0.0f);
+    EXPECT_EQ(AppTimer(APPTIMER_GETAPPTIME), 0.0f);
+    EXPECT_NEAR(AppTimer(APPTIMER_GETABSOLUTETIME), 1000.05f, 1e-3f);
+
+    win32::SetMonotonicClockForTesting(nullptr);
+    AppTimer(APPTIMER_RESET); // app time counts on the real clock again
 }
 
 TEST(FindDataFile, TakesTheFileWhenItOpensElseTheNameAndFails)

@@ -14,8 +14,9 @@ protected:
     void SetUp() override
     {
         const auto game = scenetest::GameDir();
-        if (game.empty() || !std::filesystem::exists(game / "Art" / "doska1.brd"))
-            GTEST_SKIP() << "the built Art folder is not there";
+        // The build always writes the Art folder: without it the test fails.
+        ASSERT_TRUE(!game.empty() && std::filesystem::exists(game / "Art" / "doska1.brd"))
+            << "the built Art folder is not there";
         m_old = std::filesystem::current_path();
         std::filesystem::current_path(game);
         m_moved = true;

@@ -178,8 +178,8 @@ int ColourDistance(QRgb a, QRgb b)
 TEST(BoardPicture, BoardStoneAndDieShowWhereTheyArePlaced)
 {
     const std::filesystem::path game = scenetest::GameDir();
-    if (game.empty() || !std::filesystem::exists(game / "Art" / "doska1.brd"))
-        GTEST_SKIP() << "the built Art folder is not there";
+    ASSERT_TRUE(!game.empty() && std::filesystem::exists(game / "Art" / "doska1.brd"))
+        << "the built Art folder is not there";
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(game);
 

@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
-TEST(Clock, AdvancesInMilliseconds)
+TEST(Clock, CountsTheClocksMillisecondsAndWrapsAt32Bits)
 {
+    std::chrono::nanoseconds now = win32::MonotonicNow();
+    win32::SetMonotonicClockForTesting([&] { return now; });
     const DWORD a = timeGetTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const DWORD b = timeGetTime();
-    EXPECT_GE(b - a, 15u);
-    EXPECT_LT(b - a, 5000u);
+    now += std::chrono::milliseconds(20);
+    EXPECT_EQ(timeGetTime() - a, 20u);
+    // 2^32 ms later the count has gone round once.
+    now += std::chrono::milliseconds(0x100000000LL);
+    EXPECT_EQ(timeGetTime() - a, 20u);
+    win32::SetMonotonicClockForTesting(nullptr);
+    EXPECT_GT(timeGetTime(), 0u) << "the real clock again";
 }
 
 TEST(Rand, KnownSequencesForASeed)
