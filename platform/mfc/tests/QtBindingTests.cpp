@@ -248,25 +248,34 @@ TEST(QtMessageBox, ButtonsAndAnswersOfTheRealBox)
         UINT type;
         QMessageBox::StandardButton press;
         int answer;
+        QMessageBox::Icon icon; // the picture the style asks for, shown
     } cases[] = {
-        {MB_OK, QMessageBox::Ok, IDOK},
-        {MB_OKCANCEL | MB_ICONEXCLAMATION, QMessageBox::Cancel, IDCANCEL},
-        {MB_YESNO | MB_ICONQUESTION, QMessageBox::No, IDNO},
-        {MB_YESNOCANCEL, QMessageBox::Yes, IDYES},
+        {MB_OK, QMessageBox::Ok, IDOK, QMessageBox::NoIcon},
+        {MB_OKCANCEL | MB_ICONEXCLAMATION, QMessageBox::Cancel, IDCANCEL, QMessageBox::Warning},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::No, IDNO, QMessageBox::Question},
+        {MB_YESNOCANCEL, QMessageBox::Yes, IDYES, QMessageBox::NoIcon},
+        {MB_OK | MB_ICONHAND, QMessageBox::Ok, IDOK, QMessageBox::Critical},
+        {MB_OK | MB_ICONASTERISK, QMessageBox::Ok, IDOK, QMessageBox::Information},
     };
     for (const Case& c : cases)
     {
         QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool picture = false;
         QTimer::singleShot(0,
                            [&]
                            {
                                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                                if (!box) return;
                                title = box->windowTitle();
+                               icon = box->icon();
+                               picture = !box->iconPixmap().isNull();
                                box->button(c.press)->click();
                            });
         EXPECT_EQ(AfxMessageBoxCaption("Текст", "Orvane", c.type), c.answer);
         EXPECT_EQ(title, "Orvane");
+        EXPECT_EQ(icon, c.icon) << c.type;
+        EXPECT_EQ(picture, c.icon != QMessageBox::NoIcon) << c.type;
     }
 }
 
@@ -307,6 +316,37 @@ TEST(QtToolkitLanguage, StandardButtonsMessageBoxesAndFileDialogsFollowTheResour
         for (QPushButton* b : files.findChildren<QPushButton*>())
             texts << b->text();
         EXPECT_TRUE(texts.contains(c.cancel)) << texts.join('|').toStdString();
+    }
+}
+
+TEST(QtMenus, AnOpenMenuTakesMnemonicsByTheKeysPlace)
+{
+    static const MenuItem items[] = {
+        {"&New", ID_NEW, 0, {}}, {"&Undo", ID_UNDO, 0, {}}, {"&Белые", ID_WHITE, 0, {}}};
+    struct Case
+    {
+        int key;
+        quint32 scanCode; // X's key code: 57 is the key of N, 59 that of the comma, 30 that of U
+        const char* text;
+        UINT done;
+    } cases[] = {
+        {0x422, 57, "т", ID_NEW},        // N's key under the Russian layout
+        {Qt::Key_Comma, 59, ",", ID_WHITE}, // "Б" is on the comma's key
+        {Qt::Key_U, 30, "u", ID_UNDO},   // a letter the menu finds itself
+        {0x413, 0, "г", ID_UNDO},        // no key code: "г" is typed by the key of U
+    };
+    for (const Case& c : cases)
+    {
+        CTarget target;
+        QMenu menu;
+        AfxBuildMenu(&menu, items, &target);
+        menu.popup(QPoint(10, 10));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.scanCode, 0, 0, QString::fromUtf8(c.text));
+        QApplication::sendEvent(&menu, &press);
+        ProcessUntil([&] { return !target.m_done.empty(); }, 2000);
+        EXPECT_EQ(target.m_done, std::vector<UINT>{c.done}) << c.text;
+        menu.hide();
     }
 }
 

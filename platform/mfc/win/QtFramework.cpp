@@ -113,6 +113,39 @@ UINT UsCharToVirtualKey(char32_t ch)
     }
 }
 
+// An open menu takes an item's mnemonic by the key's place, as the menu bar does: a key whose character
+// names no item is handed on as the mnemonic letter of the item whose key it is.
+class CMenuMnemonicFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* pMenu = qobject_cast<QMenu*>(watched);
+        if (!pMenu || event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) || key->text().isEmpty()) return false;
+        const UINT vk = AfxVirtualKeyOf(key);
+        if (!vk) return false;
+        const QChar typed = key->text().at(0).toUpper();
+        QChar mnemonic;
+        for (QAction* pAction : pMenu->actions())
+        {
+            const QString text = pAction->text();
+            const qsizetype amp = text.indexOf('&');
+            if (amp < 0 || amp + 1 >= text.size() || !pAction->isVisible()) continue;
+            const QChar letter = text.at(amp + 1).toUpper();
+            if (letter == typed) return false; // the menu's own matching finds it
+            if (mnemonic.isNull() && AfxVirtualKeyOfChar(letter.unicode()) == vk) mnemonic = letter;
+        }
+        if (mnemonic.isNull()) return false;
+        QKeyEvent same(QEvent::KeyPress, mnemonic.unicode(), key->modifiers(), key->nativeScanCode(),
+                       key->nativeVirtualKey(), key->nativeModifiers(), QString(mnemonic.toLower()));
+        QCoreApplication::sendEvent(pMenu, &same);
+        return true;
+    }
+};
+
 void SyncRadioGroup(QAction* pAction, bool bRadio)
 {
     QActionGroup* group = pAction->actionGroup();
@@ -385,6 +418,11 @@ void AfxBuildMenu(QMenu* pMenu, std::span<const MenuItem> items, CWnd* pTarget,
         const UINT nID = item.id;
         QObject::connect(pAction, &QAction::triggered, pMenu,
                          [pTarget, nID] { pTarget->SendMessage(WM_COMMAND, MAKELONG(nID, 0), 0); });
+    }
+    if (!pMenu->property("afxMnemonicsByPlace").toBool())
+    {
+        pMenu->installEventFilter(new CMenuMnemonicFilter(pMenu));
+        pMenu->setProperty("afxMnemonicsByPlace", true);
     }
     QObject::connect(pMenu, &QMenu::aboutToShow, pMenu,
                      [pMenu, pTarget]
