@@ -1,33 +1,18 @@
 #include "platform/d3dx8/d3dx8tex.h"
-#include "platform/win32/Paths.h"
+#include "platform/d3dx8/FileRead.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 namespace
 {
 constexpr size_t kMaxPictureFileBytes = 256u << 20;
 
-HRESULT ReadFile(const char* name, std::vector<unsigned char>* out)
-{
-    if (!name) return D3DERR_INVALIDCALL;
-    std::ifstream in(win32::ResolvePath(name), std::ios::binary);
-    if (!in) return D3DERR_NOTFOUND;
-    in.seekg(0, std::ios::end);
-    const std::streamoff len = in.tellg();
-    if (len < 0 || size_t(len) > kMaxPictureFileBytes) return D3DXERR_INVALIDDATA;
-    in.seekg(0);
-    out->resize(size_t(len));
-    if (len > 0 && !in.read(reinterpret_cast<char*>(out->data()), len)) return D3DERR_NOTFOUND;
-    return S_OK;
-}
-
 HRESULT LoadPicture(const char* name, D3DXDecodedImage* img)
 {
     std::vector<unsigned char> bytes;
-    if (HRESULT hr = ReadFile(name, &bytes); FAILED(hr)) return hr;
+    if (HRESULT hr = D3DXReadWholeFile(name, kMaxPictureFileBytes, &bytes); FAILED(hr)) return hr;
     return D3DXDecodeImage(bytes.data(), bytes.size(), name, img);
 }
 

@@ -2,14 +2,13 @@
 // file can hold before anything is allocated, every index against its table, and any surprise ends the
 // load with D3DXERR_INVALIDDATA.
 #include "platform/d3dx8/d3dx8mesh.h"
-#include "platform/win32/Paths.h"
+#include "platform/d3dx8/FileRead.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <new>
@@ -730,15 +729,10 @@ HRESULT D3DXLoadMeshFromX(const char* pFilename, DWORD options, IDirect3DDevice8
     if (!ppMesh) return D3DERR_INVALIDCALL;
     *ppMesh = nullptr;
     if (!pFilename || !pDevice) return D3DERR_INVALIDCALL;
-    std::ifstream in(win32::ResolvePath(pFilename), std::ios::binary);
-    if (!in) return D3DERR_NOTFOUND;
-    in.seekg(0, std::ios::end);
-    const std::streamoff len = in.tellg();
+    std::vector<unsigned char> data;
+    if (const HRESULT hr = D3DXReadWholeFile(pFilename, kMaxFileBytes, &data); FAILED(hr)) return hr;
     // An empty file is malformed like any other that lacks its header.
-    if (len <= 0 || size_t(len) > kMaxFileBytes) return D3DXERR_INVALIDDATA;
-    in.seekg(0);
-    std::vector<char> data(static_cast<size_t>(len));
-    if (len > 0 && !in.read(data.data(), len)) return D3DERR_NOTFOUND;
+    if (data.empty()) return D3DXERR_INVALIDDATA;
     return D3DXLoadMeshFromXInMemory(data.data(), DWORD(data.size()), options, pDevice, ppAdjacency,
                                      ppMaterials, pNumMaterials, ppMesh);
 }

@@ -109,8 +109,9 @@ HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWOR
 // Frames around it, becomes one mesh with the vertex format XYZ, plus NORMAL and TEX1 when the file gives
 // normals or texture coordinates. Faces with more than three corners are split into triangles, and faces are
 // sorted by material so that each subset is one range. The material buffer holds *pNumMaterials D3DXMATERIAL
-// entries (none, and a null buffer, when the file names no materials). Malformed or unsupported files give
-// D3DXERR_INVALIDDATA, a missing file D3DERR_NOTFOUND. The file name is Windows-style.
+// entries (none, and a null buffer, when the file names no materials). Malformed, empty or unsupported files
+// and names that are not regular files give D3DXERR_INVALIDDATA, a missing file D3DERR_NOTFOUND. The file
+// name is Windows-style.
 HRESULT D3DXLoadMeshFromX(const char* pFilename, DWORD options, IDirect3DDevice8* pDevice,
                           ID3DXBuffer** ppAdjacency, ID3DXBuffer** ppMaterials, DWORD* pNumMaterials,
                           ID3DXMesh** ppMesh);

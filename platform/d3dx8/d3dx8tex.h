@@ -1,9 +1,9 @@
 #pragma once
 // Pictures: BMP, DIB, TGA (plain and run-length), PPM, uncompressed DDS, PNG and JPEG are read into
 // surfaces and textures, converted to the target's format and scaled with the chosen filter. GIF and TIFF
-// files, and anything else, are refused with D3DXERR_INVALIDDATA; a file that cannot be opened gives
-// D3DERR_NOTFOUND. The format is told by the file's contents (TGA, which has no signature, also by a
-// plausible header). File names are Windows-style.
+// files, anything else and names that are not regular files (folders, devices, pipes) are refused with
+// D3DXERR_INVALIDDATA; a file that cannot be opened gives D3DERR_NOTFOUND. The format is told by the file's
+// contents (TGA, which has no signature, also by a plausible header). File names are Windows-style.
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx8/d3dx8core.h"
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 
 namespace
@@ -354,4 +356,16 @@ TEST_F(ImageTest, TexturesFromFiles)
     EXPECT_EQ(D3DXCreateTextureFromFileA(dev, (ScratchDir() + "\\Art\\nothing.tga").c_str(), &tex),
               D3DERR_NOTFOUND);
     EXPECT_EQ(tex, nullptr);
+    // Only a regular file is read: not a folder, a device that never ends or a pipe nobody writes to.
+    const std::string fifo = ScratchDir() + "/Art/pipe.tga";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name :
+         {ScratchDir() + "\\Art", std::string("/dev/zero"), ScratchDir() + "\\Art\\pipe.tga"})
+    {
+        tex = reinterpret_cast<IDirect3DTexture8*>(1);
+        EXPECT_EQ(D3DXCreateTextureFromFileA(dev, name.c_str(), &tex), D3DXERR_INVALIDDATA) << name;
+        EXPECT_EQ(tex, nullptr);
+    }
+    std::remove(fifo.c_str());
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 
 namespace
@@ -190,6 +192,19 @@ TEST_F(MeshTest, MalformedFilesAreRefused)
             << c.what;
         EXPECT_EQ(m, nullptr) << c.what;
     }
+    // Only a regular file is read: not a folder, a device that never ends or a pipe nobody writes to.
+    const std::string fifo = ScratchDir() + "/Art/pipe.x";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name :
+         {ScratchDir() + "\\Art", std::string("/dev/zero"), ScratchDir() + "\\Art\\pipe.x"})
+    {
+        ID3DXMesh* m = nullptr;
+        EXPECT_EQ(D3DXLoadMeshFromX(name.c_str(), 0, dev, nullptr, nullptr, nullptr, &m), D3DXERR_INVALIDDATA)
+            << name;
+        EXPECT_EQ(m, nullptr);
+    }
+    std::remove(fifo.c_str());
 }
 
 TEST_F(MeshTest, CloneToVertexFormatAndComputeNormals)
