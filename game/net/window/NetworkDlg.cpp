@@ -220,7 +220,7 @@ void CNetworkDlg::OnTimer(UINT_PTR nIDEvent)
 
 void CNetworkDlg::RefillJoinList()
 {
-    static char names[NET_MAX_HOSTS][NET_HOST_NAME_LENGTH];
+    char names[NET_MAX_HOSTS][NET_HOST_NAME_LENGTH];
     const int n = g_pGameClient->GetFoundHosts(names);
     CJoinGameDlg& join = *g_dlgJoinGame;
     if (n > 0)
@@ -230,9 +230,15 @@ void CNetworkDlg::RefillJoinList()
         const int nSelected = join.m_nSelected;
         join.m_list.DeleteAllItems();
         for (int i = 0; i < n; ++i)
-            join.m_list.InsertItem(i, std::string_view(names[i], strnlen(names[i], NET_HOST_NAME_LENGTH)));
-        if (nSelected != -1 && nSelected < n) join.m_list.SetItemState(nSelected, LVIS_SELECTED, LVIS_SELECTED);
-        join.m_nSelected = nSelected < n ? nSelected : -1;
+            join.m_list.InsertItem(i, PeerText(std::string_view(names[i], strnlen(names[i], NET_HOST_NAME_LENGTH))));
+        if (nSelected != -1 && nSelected < n)
+            join.m_list.SetItemState(nSelected, LVIS_SELECTED, LVIS_SELECTED);
+        else if (nSelected != -1)
+        {
+            // The chosen row is gone with a shorter list: nothing is chosen any more.
+            join.m_nSelected = -1;
+            if (QWidget* ok = join.GetDlgItem(IDOK)) ok->setEnabled(false);
+        }
     }
     else
     {
@@ -276,13 +282,13 @@ void CNetworkDlg::RefreshPlayers()
     {
         char szName[NET_NAME_LENGTH] = {};
         if (g_pGameServer && g_pGameServer->GetPlayerName(0, szName))
-            m_lstPlayers.AddString(std::string_view(szName, strnlen(szName, sizeof szName)));
+            m_lstPlayers.AddString(PeerText(std::string_view(szName, strnlen(szName, sizeof szName))));
     }
     else if (g_pGameClient)
     {
         const CPlayerSlot player = g_pGameClient->GetPlayer(0);
         if (player.bInUse)
-            m_lstPlayers.AddString(std::string_view(player.szName, strnlen(player.szName, sizeof player.szName)));
+            m_lstPlayers.AddString(PeerText(std::string_view(player.szName, strnlen(player.szName, sizeof player.szName))));
     }
 }
 

@@ -228,6 +228,10 @@ TEST_F(NetworkWindow, CancelStartsNothingAndEveryShowingAsksAgain)
     EXPECT_EQ(d->windowTitle().toStdString(), "NetTest");
     EXPECT_TRUE(Rows(*d).empty());
     EXPECT_EQ(d->SendGamePacket("\x07", 1), 0);
+    Click(*d, IDC_NET_PACKET_INFO); // with no session: nothing to tell
+    Click(*d, IDC_NET_SEND);
+    EXPECT_EQ(g_pGameServer, nullptr);
+    EXPECT_EQ(g_pGameClient, nullptr);
 
     // "Network state" on the window still shown, and after hiding it: each asks again.
     d->ShowWindow(SW_SHOWNORMAL);
@@ -262,6 +266,10 @@ TEST_F(NetworkWindow, HostingLogsItsRowsAndTitlesTheWindowInTheSetsLanguage)
         EXPECT_EQ(game.m_bNetClient, 0);
         ASSERT_NE(g_pGameServer, nullptr);
         EXPECT_FALSE(d->GetDlgItem(IDC_NET_OPTIONS)->isEnabled());
+        Click(*d, IDC_NET_PACKET_INFO);
+        EXPECT_EQ(g_pGameServer->m_nLogLevel, 1u);
+        Click(*d, IDC_NET_PACKET_INFO);
+        EXPECT_EQ(g_pGameServer->m_nLogLevel, 2u);
         // Started: showing the window again asks nothing.
         d->ShowWindow(SW_HIDE);
         d->ShowWindow(SW_SHOWNORMAL);
@@ -308,6 +316,46 @@ TEST_F(NetworkWindow, AHostThatCannotStartSaysSoAndIsNotStarted)
         ASSERT_TRUE(AwaitSetups(2));
         DestroyNetworkWindow(d);
     }
+}
+
+TEST_F(NetworkWindow, AJoinThatCannotStartOrFailsSaysSoAndIsNotStarted)
+{
+    // Over IPX the address typed is not asked: the search would cover the local network, and IPX is
+    // refused before the join dialog opens.
+    setupAnswers = {SetupAnswer{IDOK, IDC_SESSION_JOIN, IDC_PROTOCOL_IPX, "127.0.0.1", "Guest"}};
+    CNetworkDlg* d = Open();
+    ASSERT_TRUE(AwaitSetups(1));
+    AwaitRefresh();
+    std::vector<std::string> expected = {"Protocol: IPX", "Starting Client...", "Enumerating Sessions",
+                                         "IPX is not available on this system; choose TCP/IP.", ""};
+    EXPECT_EQ(Rows(*d), expected);
+    EXPECT_FALSE(d->m_bStarted);
+    EXPECT_EQ(joinOpenings, 0);
+    DestroyNetworkWindow(d);
+
+    // The host goes away between the listing and the join.
+    CNoWindow hostWindow;
+    CGameServer server(&hostWindow);
+    HostWithoutWindow(server, "Leaving");
+    TakeLogText();
+    setupAnswers = {SetupAnswer{IDOK, IDC_SESSION_JOIN, IDC_PROTOCOL_TCPIP, "127.0.0.1", "Guest"}};
+    setupOpenings = 0;
+    joinAnswer = [&](CDialog& dlg) {
+        auto& join = static_cast<CJoinGameDlg&>(dlg);
+        ASSERT_TRUE(ProcessUntil([&] { return join.m_list.GetItemCount() > 0; }));
+        join.m_list.List()->setCurrentRow(0);
+        server.Stop();
+        Click(dlg, IDOK);
+    };
+    d = Open();
+    ASSERT_TRUE(ProcessUntil([&] { return joinOpenings == 1; }));
+    AwaitRefresh();
+    const std::vector<std::string> rows = Rows(*d);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Join session FAILED"), rows.end());
+    EXPECT_FALSE(d->m_bStarted);
+    // Not started: Network state asks again.
+    d->ShowWindow(SW_SHOWNORMAL);
+    EXPECT_TRUE(AwaitSetups(2));
 }
 
 TEST_F(NetworkWindow, JoiningListsTheHostOnTheLoopbackAndJoinsIt)
@@ -501,4 +549,37 @@ TEST_F(NetworkWindow, EndingTheWindowLeavesNothingBehindEvenWhileItAsks)
         EXPECT_TRUE(TakeChatLines().empty()) << "the chat lines waiting are dropped";
         EXPECT_EQ(g_pGameServer, nullptr);
     }
+}
+
+TEST_F(NetworkWindow, ARowChosenInAnEarlierJoinListIsNotChosenAgain)
+{
+    CNoWindow hostWindow;
+    CGameServer server(&hostWindow);
+    HostWithoutWindow(server, "Twice");
+    const SetupAnswer join{IDOK, IDC_SESSION_JOIN, IDC_PROTOCOL_TCPIP, "127.0.0.1", "Guest"};
+    setupAnswers = {join, join};
+    bool staleChosen = true, okEnabled = true;
+    joinAnswer = [&](CDialog& dlg) {
+        auto& list = static_cast<CJoinGameDlg&>(dlg);
+        ASSERT_TRUE(ProcessUntil([&] { return list.m_list.GetItemCount() > 0; }));
+        if (joinOpenings == 1)
+            list.m_list.List()->setCurrentRow(0); // chosen, then cancelled
+        else
+        {
+            QElapsedTimer t;
+            t.start();
+            ProcessUntil([&] { return t.elapsed() > 3 * static_cast<int>(NET_REFRESH_PERIOD); });
+            staleChosen = list.m_nSelected != -1 || !list.m_list.List()->selectedItems().isEmpty();
+            okEnabled = dlg.GetDlgItem(IDOK)->isEnabled();
+        }
+        Click(dlg, IDCANCEL);
+    };
+    CNetworkDlg* d = Open();
+    ASSERT_TRUE(ProcessUntil([&] { return joinOpenings == 1; }));
+    EXPECT_FALSE(d->m_bStarted);
+    d->ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(ProcessUntil([&] { return joinOpenings == 2; }));
+    EXPECT_FALSE(staleChosen);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_FALSE(d->m_bStarted);
 }
