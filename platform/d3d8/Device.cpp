@@ -1,9 +1,6 @@
 #include "platform/d3d8/D3DFrame.h"
 #include "platform/d3d8/d3d8.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -58,20 +55,6 @@ bool IsBackBufferFormat(D3DFORMAT f)
     return f == D3DFMT_X8R8G8B8 || f == D3DFMT_A8R8G8B8 || f == D3DFMT_R5G6B5 || f == D3DFMT_X1R5G5B5;
 }
 
-void DisplayMode(D3DDISPLAYMODE* pMode)
-{
-    pMode->Width = 1024;
-    pMode->Height = 768;
-    pMode->RefreshRate = 60;
-    pMode->Format = D3DFMT_X8R8G8B8;
-    if (QGuiApplication::instance())
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-        {
-            pMode->Width = UINT(std::max(1, screen->size().width()));
-            pMode->Height = UINT(std::max(1, screen->size().height()));
-        }
-}
-
 void FillCaps(D3DCAPS8* pCaps)
 {
     *pCaps = {};
@@ -91,13 +74,6 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion)
 {
     if (sdkVersion != D3D_SDK_VERSION) return nullptr;
     return new IDirect3D8();
-}
-
-HRESULT IDirect3D8::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* pMode)
-{
-    if (adapter != D3DADAPTER_DEFAULT || !pMode) return D3DERR_INVALIDCALL;
-    DisplayMode(pMode);
-    return D3D_OK;
 }
 
 HRESULT IDirect3D8::GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS8* pCaps)
@@ -294,13 +270,6 @@ HRESULT IDirect3DDevice8::GetDeviceCaps(D3DCAPS8* pCaps)
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice8::GetDisplayMode(D3DDISPLAYMODE* pMode)
-{
-    if (!pMode) return D3DERR_INVALIDCALL;
-    DisplayMode(pMode);
-    return D3D_OK;
-}
-
 // --- frame
 // -----------------------------------------------------------------------------------------------------
 
@@ -450,15 +419,6 @@ HRESULT IDirect3DDevice8::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* p
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice8::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* pMatrix)
-{
-    D3DMATRIX* slot = TransformSlot(state, m_world, m_view, m_projection);
-    if (!slot || !pMatrix) return D3DERR_INVALIDCALL;
-    *slot = Multiply(*pMatrix, *slot);
-    StateChanged();
-    return D3D_OK;
-}
-
 HRESULT IDirect3DDevice8::SetLight(DWORD index, const D3DLIGHT8* pLight)
 {
     if (!pLight || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL ||
@@ -470,14 +430,6 @@ HRESULT IDirect3DDevice8::SetLight(DWORD index, const D3DLIGHT8* pLight)
     else
         it->second.light = *pLight;
     StateChanged();
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice8::GetLight(DWORD index, D3DLIGHT8* pLight)
-{
-    auto it = m_lights.find(index);
-    if (!pLight || it == m_lights.end()) return D3DERR_INVALIDCALL;
-    *pLight = it->second.light;
     return D3D_OK;
 }
 
@@ -495,14 +447,6 @@ HRESULT IDirect3DDevice8::LightEnable(DWORD index, BOOL enable)
     }
     it->second.enabled = enable != FALSE;
     StateChanged();
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice8::GetLightEnable(DWORD index, BOOL* pEnable)
-{
-    auto it = m_lights.find(index);
-    if (!pEnable || it == m_lights.end()) return D3DERR_INVALIDCALL;
-    *pEnable = it->second.enabled ? TRUE : FALSE;
     return D3D_OK;
 }
 
@@ -547,13 +491,6 @@ HRESULT IDirect3DDevice8::SetMaterial(const D3DMATERIAL8* pMaterial)
     if (!pMaterial) return D3DERR_INVALIDCALL;
     m_material = *pMaterial;
     StateChanged();
-    return D3D_OK;
-}
-
-HRESULT IDirect3DDevice8::GetMaterial(D3DMATERIAL8* pMaterial)
-{
-    if (!pMaterial) return D3DERR_INVALIDCALL;
-    *pMaterial = m_material;
     return D3D_OK;
 }
 

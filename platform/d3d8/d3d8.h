@@ -228,7 +228,6 @@ public:
                     const void* pDirtyRegion);
     HRESULT GetBackBuffer(UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** ppBackBuffer);
     HRESULT GetDeviceCaps(D3DCAPS8* pCaps);
-    HRESULT GetDisplayMode(D3DDISPLAYMODE* pMode);
 
     // Frame.
     HRESULT Clear(DWORD count, const D3DRECT* pRects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
@@ -244,17 +243,13 @@ public:
     // State.
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* pMatrix);
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* pMatrix);
-    HRESULT MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* pMatrix);
     HRESULT SetLight(DWORD index, const D3DLIGHT8* pLight);
-    HRESULT GetLight(DWORD index, D3DLIGHT8* pLight);
     HRESULT LightEnable(DWORD index, BOOL enable);
-    HRESULT GetLightEnable(DWORD index, BOOL* pEnable);
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* pValue);
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
     HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* pValue);
     HRESULT SetMaterial(const D3DMATERIAL8* pMaterial);
-    HRESULT GetMaterial(D3DMATERIAL8* pMaterial);
     // The device holds a reference on each texture set on a stage.
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* pTexture);
     HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture8** ppTexture);
@@ -344,7 +339,6 @@ class IDirect3D8 : public CD3DUnknown
 {
 public:
     UINT GetAdapterCount() { return 1; }
-    HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* pMode);
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS8* pCaps);
     // hFocusWindow, when given, is where frames are presented unless the parameters name hDeviceWindow.
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, ID3DPresentTarget* hFocusWindow,

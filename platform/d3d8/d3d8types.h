@@ -343,12 +343,6 @@ struct D3DLOCKED_RECT
     void* pBits;
 };
 
-struct D3DDISPLAYMODE
-{
-    UINT Width, Height, RefreshRate;
-    D3DFORMAT Format;
-};
-
 class ID3DPresentTarget;
 
 // The device has no window handle: it presents to a target (the OpenGL view) or to nothing (headless).

@@ -236,15 +236,6 @@ HRESULT LoadDecoded(IDirect3DSurface8* dest, const RECT* pDestRect, D3DXDecodedI
 }
 } // namespace
 
-HRESULT D3DXGetImageInfoFromFileA(const char* pSrcFile, D3DXIMAGE_INFO* pSrcInfo)
-{
-    if (!pSrcFile || !pSrcInfo) return D3DERR_INVALIDCALL;
-    D3DXDecodedImage img;
-    if (HRESULT hr = LoadPicture(pSrcFile, &img); FAILED(hr)) return hr;
-    FillInfo(img, pSrcInfo);
-    return D3D_OK;
-}
-
 HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface8* pDestSurface, const PALETTEENTRY*, const RECT* pDestRect,
                                  const char* pSrcFile, const RECT* pSrcRect, DWORD filter, D3DCOLOR colorKey,
                                  D3DXIMAGE_INFO* pSrcInfo)

@@ -71,7 +71,6 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     void SetActiveView(CCmdTarget* pView) { m_pActiveView = pView; }
-    CCmdTarget* GetActiveView() const { return m_pActiveView; }
 
     // The framework's show-or-hide commands for control bars (ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR carry
     // the bars' child ids). A frame with real bars answers these: -1 no such bar, 0 hidden, 1 shown.

@@ -225,10 +225,6 @@ void CSliderCtrl::SetRange(int nMin, int nMax, BOOL)
 {
     if (QSlider* s = Slider()) s->setRange(nMin, nMax);
 }
-int CSliderCtrl::GetRangeMin() const
-{
-    return Slider() ? Slider()->minimum() : 0;
-}
 int CSliderCtrl::GetRangeMax() const
 {
     return Slider() ? Slider()->maximum() : 0;

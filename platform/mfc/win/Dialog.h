@@ -87,7 +87,6 @@ class CSliderCtrl : public CDlgControl
 public:
     bool Attach(QWidget* pWidget) override;
     void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE);
-    int GetRangeMin() const;
     int GetRangeMax() const;
     int SetPageSize(int nSize); // returns the previous page size
     void SetTicFreq(int nFreq);
