@@ -40,6 +40,8 @@ inline QPoint PointPixel(QWidget* widget, const CGame& g, int p)
 inline void Click(CMainFrame& f, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
 {
     QWidget* widget = f.m_wndView.GetWidget();
+    // A user can only click what the view shows.
+    EXPECT_TRUE(widget->rect().contains(pos)) << pos.x() << ", " << pos.y() << " is outside the view";
     QTest::mouseMove(widget, pos);
     f.m_wndView.RenderStep();
     QTest::mouseClick(widget, button, Qt::NoModifier, pos);
