@@ -200,6 +200,31 @@ TEST(ImageDecode, JpegBaselineAndProgressive)
     ByteVec cut = MakeJpeg(16, 16, halves, false);
     cut.resize(cut.size() * 2 / 3);
     Decode(cut, nullptr, D3DXERR_INVALIDDATA);
+
+    // Whole files of every coding, some with restart markers, are read to their last row: the checks for
+    // data that ends early do not fire on them.
+    const unsigned w = 48, h = 72;
+    std::vector<std::uint32_t> ramp(w * h);
+    for (unsigned i = 0; i < ramp.size(); ++i)
+        ramp[i] = 0xff000000u | ((i % w) * 5 << 16) | ((i / w) * 3 << 8) | 0x80;
+    const struct
+    {
+        const char* what;
+        bool progressive, arithmetic;
+        int restartRows;
+    } codings[] = {{"baseline with restarts", false, false, 1},
+                   {"arithmetic", false, true, 0},
+                   {"arithmetic with restarts", false, true, 2},
+                   {"arithmetic progressive", true, true, 0}};
+    for (const auto& c : codings)
+    {
+        SCOPED_TRACE(c.what);
+        const D3DXDecodedImage img = Decode(MakeJpeg(w, h, ramp, c.progressive, c.arithmetic, c.restartRows));
+        ASSERT_EQ(img.Pixels.size(), size_t(w) * h);
+        const std::uint32_t last = img.Pixels.back();
+        EXPECT_NEAR(int((last >> 16) & 0xff), int((w - 1) * 5), 12);
+        EXPECT_NEAR(int((last >> 8) & 0xff), int((h - 1) * 3), 12);
+    }
 }
 
 TEST(ImageDecode, UnsupportedFormatsAreRefused)

@@ -247,7 +247,7 @@ ByteVec MakePng(unsigned w, unsigned h, const std::vector<std::uint32_t>& px, bo
 }
 
 ByteVec MakeJpeg(unsigned w, unsigned h, const std::vector<std::uint32_t>& px, bool progressive,
-                 bool arithmetic)
+                 bool arithmetic, int restartRows)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -264,6 +264,7 @@ ByteVec MakeJpeg(unsigned w, unsigned h, const std::vector<std::uint32_t>& px, b
     jpeg_set_quality(&cinfo, 95, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
     cinfo.arith_code = arithmetic ? TRUE : FALSE;
+    cinfo.restart_in_rows = restartRows;
     jpeg_start_compress(&cinfo, TRUE);
     ByteVec row(w * 3);
     while (cinfo.next_scanline < h)

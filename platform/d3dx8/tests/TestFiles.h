@@ -27,7 +27,7 @@ ByteVec MakePpm(unsigned w, unsigned h, const std::vector<std::uint32_t>& px);
 ByteVec MakeDds(unsigned w, unsigned h, const std::vector<std::uint32_t>& px);
 ByteVec MakePng(unsigned w, unsigned h, const std::vector<std::uint32_t>& px, bool withAlpha);
 ByteVec MakeJpeg(unsigned w, unsigned h, const std::vector<std::uint32_t>& px, bool progressive,
-                 bool arithmetic = false);
+                 bool arithmetic = false, int restartRows = 0);
 
 // A quad and a triangle in nested frames, with normals, texture coordinates and two materials.
 extern const char* const kQuadX;
