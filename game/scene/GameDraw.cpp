@@ -4,10 +4,10 @@
 #include "game/scene/GameDraw.h"
 
 #include "game/engine/Game.h"
+#include "game/scene/OrbitCamera.h"
 #include "game/scene/ResourceCaches.h"
 #include "game/scene/SceneGlobals.h"
 #include "game/scene/SceneMesh.h"
-#include "game/scene/View3D.h"
 #include "platform/d3dx8/d3dx8mesh.h"
 
 #include <algorithm>
@@ -129,29 +129,40 @@ D3DXMATRIX StoneWorld(const D3DXVECTOR3& vBase, int nDirection, int j, int nCapa
                        vBase.z + nDirection * float(j % nCapacity) * g_vStoneSize.z) *
            g_matWorld;
 }
-
-// Loads a model straight through the cache when no view is there to take its figures (tools, tests).
-void LoadModel(IDirect3DDevice8* pDevice, const char* name, CArtMesh** ppMesh)
-{
-    g_meshCache.Load(pDevice, name, ppMesh);
-}
 } // namespace
+
+CArtMesh* LoadBoardMesh(IDirect3DDevice8* pDevice, const char* strName)
+{
+    CArtMesh* pMesh = nullptr;
+    g_meshCache.Load(pDevice, strName, &pMesh);
+    // A board that does not load keeps the one there was, with its radius: the camera's unit stays sane.
+    if (!pMesh) return nullptr;
+    g_pBoardMesh = pMesh;
+    g_fBoardRadius = pMesh->m_fRadius;
+    g_camera.m_fEyeOffsetZ = -(g_camera.m_fDistance * g_fBoardRadius);
+    return pMesh;
+}
+
+CArtMesh* LoadStoneMesh(IDirect3DDevice8* pDevice, const char* strName)
+{
+    CArtMesh* pMesh = nullptr;
+    g_meshCache.Load(pDevice, strName, &pMesh);
+    if (!pMesh) return nullptr;
+    g_pStoneMesh = pMesh;
+    g_vStoneSize = D3DXVECTOR3(BOARD_COLUMN_WIDTH, pMesh->m_vSize.y, pMesh->m_vSize.z);
+    // The game puts the white or black stone texture on the stone itself.
+    pMesh->m_bUseTextures = FALSE;
+    return pMesh;
+}
 
 HRESULT CGame::InitDeviceResources(IDirect3DDevice8* pDevice)
 {
-    if (g_pView)
-        g_pView->LoadBoardModel("doska1.brd");
-    else
-        LoadModel(pDevice, "doska1.brd", &g_pBoardMesh);
+    // The view's LoadBoardModel and LoadStoneModel do the same and set the projection after; the view
+    // sets it once this returns.
+    LoadBoardMesh(pDevice, "doska1.brd");
     g_textureCache.Load(pDevice, "S1-L.tga", &g_pWhiteTexture, FALSE);
     g_textureCache.Load(pDevice, "S1-D.tga", &g_pBlackTexture, FALSE);
-    if (g_pView)
-        g_pView->LoadStoneModel("S1.x");
-    else
-    {
-        LoadModel(pDevice, "S1.x", &g_pStoneMesh);
-        if (g_pStoneMesh) g_pStoneMesh->m_bUseTextures = FALSE;
-    }
+    LoadStoneMesh(pDevice, "S1.x");
     g_meshCache.Load(pDevice, "kubik-mod-b.X", &g_pDiceMesh);
     g_meshCache.Load(pDevice, "stakan.X", &g_pCupMesh);
     BuildDieFaceTable();

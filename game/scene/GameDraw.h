@@ -55,3 +55,9 @@ extern IDirect3DTexture8* g_pBlackTexture;
 
 // Fills g_matDieFace.
 void BuildDieFaceTable();
+
+// The board and stone models by name through the mesh cache, with the figures taken from them: the board
+// radius and the camera's eye offset, the stone size (the stone draws with the white or black texture, not
+// its own). A model that does not load leaves the previous model and figures; null then.
+CArtMesh* LoadBoardMesh(IDirect3DDevice8* pDevice, const char* strName);
+CArtMesh* LoadStoneMesh(IDirect3DDevice8* pDevice, const char* strName);

@@ -213,25 +213,12 @@ void C3DView::CreateFonts()
 
 void C3DView::LoadBoardModel(std::string strName)
 {
-    CArtMesh* pMesh = nullptr;
-    g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
-    // A board that does not load keeps the one there was, with its radius: the camera's unit stays sane.
-    if (!pMesh) return;
-    g_pBoardMesh = pMesh;
-    g_fBoardRadius = pMesh->m_fRadius;
-    g_camera.m_fEyeOffsetZ = -(g_camera.m_fDistance * g_fBoardRadius);
-    SetupProjection();
+    if (LoadBoardMesh(m_pDevice, strName.c_str())) SetupProjection();
 }
 
 void C3DView::LoadStoneModel(std::string strName)
 {
-    CArtMesh* pMesh = nullptr;
-    g_meshCache.Load(m_pDevice, strName.c_str(), &pMesh);
-    if (!pMesh) return;
-    g_pStoneMesh = pMesh;
-    g_vStoneSize = D3DXVECTOR3(BOARD_COLUMN_WIDTH, pMesh->m_vSize.y, pMesh->m_vSize.z);
-    // The game puts the white or black stone texture on the stone itself.
-    pMesh->m_bUseTextures = FALSE;
+    LoadStoneMesh(m_pDevice, strName.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------------------
