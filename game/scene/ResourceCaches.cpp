@@ -94,7 +94,9 @@ HRESULT CTextureCache::ReleaseAll()
 
 // ---------------------------------------------------------------------------------------------------------
 
-CMeshCache::CMeshCache()
+CMeshCache::CMeshCache() : CMeshCache(g_textureCache) {}
+
+CMeshCache::CMeshCache(CTextureCache& textureCache) : m_textureCache(textureCache)
 {
     m_entries.reserve(16);
 }
@@ -130,7 +132,7 @@ HRESULT CMeshCache::Load(IDirect3DDevice8* pDevice, const char* strName, CArtMes
         return S_OK;
     }
     if (const HRESULT hr = ArtPath(strName, path); FAILED(hr)) return hr;
-    auto* pMesh = new CArtMesh;
+    auto* pMesh = new CArtMesh(m_textureCache);
     if (const HRESULT hr = Prepare(pDevice, path.c_str(), pMesh); FAILED(hr))
     {
         delete pMesh;

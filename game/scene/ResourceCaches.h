@@ -11,39 +11,17 @@
 // destroyed in the opposite order. User-interface thread only.
 #include "game/scene/Font3D.h"
 #include "game/scene/SceneMesh.h"
+#include "game/scene/TextureCache.h"
 
 #include <string>
 #include <vector>
 
-// One cached object by the name the first caller gave (without the "Art\" prefix).
-struct CCacheEntry
-{
-    void* m_pObject = nullptr;
-    std::string m_strName;
-};
-
-class CTextureCache
-{
-public:
-    CTextureCache();
-    virtual ~CTextureCache();
-
-    // The texture of that name, with a reference of the caller's own (or null). explicitFormat asks for
-    // 32-bit ARGB whatever the file holds.
-    virtual HRESULT Load(IDirect3DDevice8* pDevice, const char* strName, IDirect3DTexture8** ppTexture,
-                         BOOL bExplicitFormat);
-    // Releases the cache's reference of every texture (newest first) and forgets them.
-    HRESULT ReleaseAll();
-    size_t GetCount() const { return m_entries.size(); }
-
-private:
-    std::vector<CCacheEntry*> m_entries;
-};
-
 class CMeshCache
 {
 public:
+    // The models' material textures come from textureCache (g_textureCache by default).
     CMeshCache();
+    explicit CMeshCache(CTextureCache& textureCache);
     virtual ~CMeshCache();
 
     // The prepared model of that name, owned by the cache; null when it cannot be loaded. A null name
@@ -61,6 +39,7 @@ public:
     size_t GetCount() const { return m_entries.size(); }
 
 private:
+    CTextureCache& m_textureCache;
     std::vector<CCacheEntry*> m_entries;
 };
 

@@ -1,7 +1,7 @@
 #include "game/scene/SceneMesh.h"
 
 #include "game/scene/FrameworkUtil.h"
-#include "game/scene/ResourceCaches.h"
+#include "game/scene/TextureCache.h"
 #include "platform/d3dx8/d3dx8tex.h"
 #include "platform/win32/Paths.h"
 
@@ -168,11 +168,11 @@ HRESULT CSceneMesh::Render(IDirect3DDevice8* pDevice, BOOL bDrawOpaqueSubsets, B
     return S_OK;
 }
 
-CArtMesh::CArtMesh() : CSceneMesh("") {}
+CArtMesh::CArtMesh(CTextureCache& textureCache) : CSceneMesh(""), m_textureCache(textureCache) {}
 
 CArtMesh::~CArtMesh() = default;
 
 void CArtMesh::CreateTexture(IDirect3DDevice8* pDevice, const char* strTexture, IDirect3DTexture8** ppTexture)
 {
-    g_textureCache.Load(pDevice, strTexture, ppTexture, FALSE);
+    m_textureCache.Load(pDevice, strTexture, ppTexture, FALSE);
 }

@@ -9,6 +9,8 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx8/d3dx8mesh.h"
 
+class CTextureCache;
+
 class CSceneMesh
 {
 public:
@@ -50,10 +52,11 @@ public:
 class CArtMesh : public CSceneMesh
 {
 public:
-    CArtMesh();
+    // Material textures come from textureCache (the mesh cache passes its own, g_textureCache in the game).
+    explicit CArtMesh(CTextureCache& textureCache);
     ~CArtMesh() override;
 
-    // Through g_textureCache: the name is taken under the Art folder.
+    // Through the texture cache: the name is taken under the Art folder.
     void CreateTexture(IDirect3DDevice8* pDevice, const char* strTexture,
                        IDirect3DTexture8** ppTexture) override;
 
@@ -62,4 +65,7 @@ public:
     D3DXVECTOR3 m_vSize{0, 0, 0};   // bounding-box size (max - min)
     DWORD m_dwNumVertices = 0;
     DWORD m_dwNumFaces = 0;
+
+private:
+    CTextureCache& m_textureCache;
 };

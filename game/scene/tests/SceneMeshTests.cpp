@@ -234,7 +234,8 @@ TEST_F(SceneMeshTest, ArtMeshTakesTexturesFromTheCacheUnderArt)
 {
     WritePicture("Art/mesh-art-shared.ppm", 0, 0, 255);
     WriteFile("Art/a.x", BoxModel(0, 0, 0, 1, 1, 1, 1, Material(1, 1, 1, 1, "mesh-art-shared.ppm")));
-    CArtMesh a, b;
+    CTextureCache textures;
+    CArtMesh a(textures), b(textures);
     EXPECT_STREQ(a.m_szName, "");
     EXPECT_EQ(a.m_dwNumVertices, 0u);
     ASSERT_EQ(a.Create(dev, "Art\\a.x"), S_OK);
