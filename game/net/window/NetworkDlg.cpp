@@ -230,7 +230,8 @@ void CNetworkDlg::RefillJoinList()
         const int nSelected = join.m_nSelected;
         join.m_list.DeleteAllItems();
         for (int i = 0; i < n; ++i)
-            join.m_list.InsertItem(i, PeerText(std::string_view(names[i], strnlen(names[i], NET_HOST_NAME_LENGTH))));
+            join.m_list.InsertItem(
+                i, PeerText(std::string_view(names[i], strnlen(names[i], NET_HOST_NAME_LENGTH))));
         if (nSelected != -1 && nSelected < n)
             join.m_list.SetItemState(nSelected, LVIS_SELECTED, LVIS_SELECTED);
         else if (nSelected != -1)
@@ -256,7 +257,8 @@ void CNetworkDlg::DrainLog()
     for (;;)
     {
         const std::size_t nl = text.find('\n', at);
-        const std::string_view piece = std::string_view(text).substr(at, nl == std::string::npos ? nl : nl - at);
+        const std::string_view piece =
+            std::string_view(text).substr(at, nl == std::string::npos ? nl : nl - at);
         m_lstLog.InsertItem(m_nLogLines, piece);
         ++m_nLogLines;
         if (nl == std::string::npos) break;
@@ -288,7 +290,8 @@ void CNetworkDlg::RefreshPlayers()
     {
         const CPlayerSlot player = g_pGameClient->GetPlayer(0);
         if (player.bInUse)
-            m_lstPlayers.AddString(PeerText(std::string_view(player.szName, strnlen(player.szName, sizeof player.szName))));
+            m_lstPlayers.AddString(
+                PeerText(std::string_view(player.szName, strnlen(player.szName, sizeof player.szName))));
     }
 }
 
@@ -351,14 +354,16 @@ void CNetworkDlg::ApplyGameState(const BYTE* pData, std::size_t nSize)
 {
     std::vector<BYTE> copy(pData, pData + nSize);
     QMetaObject::invokeMethod(
-        this, [this, copy = std::move(copy)] { CarryOut(RecordKind::GameState, copy); }, Qt::QueuedConnection);
+        this, [this, copy = std::move(copy)] { CarryOut(RecordKind::GameState, copy); },
+        Qt::QueuedConnection);
 }
 
 void CNetworkDlg::ApplyMoveAction(const BYTE* pData, std::size_t nSize)
 {
     std::vector<BYTE> copy(pData, pData + nSize);
     QMetaObject::invokeMethod(
-        this, [this, copy = std::move(copy)] { CarryOut(RecordKind::MoveAction, copy); }, Qt::QueuedConnection);
+        this, [this, copy = std::move(copy)] { CarryOut(RecordKind::MoveAction, copy); },
+        Qt::QueuedConnection);
 }
 
 void CNetworkDlg::SendGameStateToOpponent()

@@ -71,10 +71,11 @@ protected:
     bool m_started = false;
     std::filesystem::path m_savedDir;
     std::vector<std::string> m_boxes;
-    CMessageBoxHookScope m_boxHook{[this](std::string_view text, std::string_view, UINT) {
-        m_boxes.emplace_back(text);
-        return IDOK;
-    }};
+    CMessageBoxHookScope m_boxHook{[this](std::string_view text, std::string_view, UINT)
+                                   {
+                                       m_boxes.emplace_back(text);
+                                       return IDOK;
+                                   }};
 };
 
 void Click(CDialog& d, int id)
@@ -88,10 +89,12 @@ TEST_F(NetworkCommands, TheMenuMakesShowsAndEndsTheWindowAndTheGamesNetworkMode)
     CMainFrame& f = Start();
     CGame& game = f.m_wndView.m_game;
     int setups = 0;
-    CDialogHookScope cancel([&](CDialog& d) {
-        if (d.GetTemplateId() == IDD_SETUP_CONNECTION) ++setups;
-        Click(d, IDCANCEL);
-    });
+    CDialogHookScope cancel(
+        [&](CDialog& d)
+        {
+            if (d.GetTemplateId() == IDD_SETUP_CONNECTION) ++setups;
+            Click(d, IDCANCEL);
+        });
     using Items3 = std::array<bool, 3>;
     EXPECT_EQ(Items(f), (Items3{true, false, false}));
 

@@ -73,7 +73,8 @@ public:
     {
         CChatPacket chat;
         WORD wType = 0;
-        if (PeekPacketType(pData, dwSize, wType) && wType == PACKET_CHAT_RELAY && DecodePacket(pData, dwSize, chat))
+        if (PeekPacketType(pData, dwSize, wType) && wType == PACKET_CHAT_RELAY &&
+            DecodePacket(pData, dwSize, chat))
         {
             std::lock_guard<std::mutex> lock(m);
             chats.push_back(chat.strText);
@@ -114,25 +115,27 @@ struct NetworkWindow : ::testing::Test
     std::vector<SetupAnswer> setupAnswers;
     // The join dialog's part: by default wait for a session, choose row 0 and join.
     std::function<void(CDialog&)> joinAnswer = [this](CDialog& d) { ChooseFirstSession(d); };
-    CDialogHookScope hook{[this](CDialog& d) {
-        if (d.GetTemplateId() == IDD_SETUP_CONNECTION)
-        {
-            const SetupAnswer a = setupOpenings < static_cast<int>(setupAnswers.size())
-                                      ? setupAnswers[setupOpenings]
-                                      : SetupAnswer{IDCANCEL};
-            ++setupOpenings;
-            qobject_cast<QLineEdit*>(d.GetDlgItem(IDC_HOST_IP))->setText(a.hostIP);
-            qobject_cast<QLineEdit*>(d.GetDlgItem(IDC_SESSION_NAME))->setText(QString::fromUtf8(a.sessionName));
-            Click(d, a.sessionRadio);
-            Click(d, a.protocolRadio);
-            Click(d, a.button);
-        }
-        else if (d.GetTemplateId() == IDD_JOIN_GAME)
-        {
-            ++joinOpenings;
-            joinAnswer(d);
-        }
-    }};
+    CDialogHookScope hook{[this](CDialog& d)
+                          {
+                              if (d.GetTemplateId() == IDD_SETUP_CONNECTION)
+                              {
+                                  const SetupAnswer a = setupOpenings < static_cast<int>(setupAnswers.size())
+                                                            ? setupAnswers[setupOpenings]
+                                                            : SetupAnswer{IDCANCEL};
+                                  ++setupOpenings;
+                                  qobject_cast<QLineEdit*>(d.GetDlgItem(IDC_HOST_IP))->setText(a.hostIP);
+                                  qobject_cast<QLineEdit*>(d.GetDlgItem(IDC_SESSION_NAME))
+                                      ->setText(QString::fromUtf8(a.sessionName));
+                                  Click(d, a.sessionRadio);
+                                  Click(d, a.protocolRadio);
+                                  Click(d, a.button);
+                              }
+                              else if (d.GetTemplateId() == IDD_JOIN_GAME)
+                              {
+                                  ++joinOpenings;
+                                  joinAnswer(d);
+                              }
+                          }};
 
     void SetUp() override
     {
@@ -163,7 +166,10 @@ struct NetworkWindow : ::testing::Test
         return pDlg;
     }
     // Runs the event loop until the set-up has run n times.
-    bool AwaitSetups(int n) { return ProcessUntil([&] { return setupOpenings >= n; }); }
+    bool AwaitSetups(int n)
+    {
+        return ProcessUntil([&] { return setupOpenings >= n; });
+    }
     // One refresh of the window has passed.
     static void AwaitRefresh()
     {
@@ -305,8 +311,9 @@ TEST_F(NetworkWindow, AHostThatCannotStartSaysSoAndIsNotStarted)
         ASSERT_TRUE(AwaitSetups(1));
         AwaitRefresh();
         const std::vector<std::string> rows = Rows(*d);
-        const std::string failure =
-            c.row ? c.row : "Host FAILED to start: port " + std::to_string(DPlay8GetPort()) + " is in use or cannot be opened";
+        const std::string failure = c.row ? c.row
+                                          : "Host FAILED to start: port " + std::to_string(DPlay8GetPort()) +
+                                                " is in use or cannot be opened";
         EXPECT_NE(std::find(rows.begin(), rows.end(), failure), rows.end());
         EXPECT_EQ(std::find(rows.begin(), rows.end(), "Host started."), rows.end());
         EXPECT_FALSE(d->m_bStarted);
@@ -340,7 +347,8 @@ TEST_F(NetworkWindow, AJoinThatCannotStartOrFailsSaysSoAndIsNotStarted)
     TakeLogText();
     setupAnswers = {SetupAnswer{IDOK, IDC_SESSION_JOIN, IDC_PROTOCOL_TCPIP, "127.0.0.1", "Guest"}};
     setupOpenings = 0;
-    joinAnswer = [&](CDialog& dlg) {
+    joinAnswer = [&](CDialog& dlg)
+    {
         auto& join = static_cast<CJoinGameDlg&>(dlg);
         ASSERT_TRUE(ProcessUntil([&] { return join.m_list.GetItemCount() > 0; }));
         join.m_list.List()->setCurrentRow(0);
@@ -366,7 +374,8 @@ TEST_F(NetworkWindow, JoiningListsTheHostOnTheLoopbackAndJoinsIt)
     setupAnswers = {SetupAnswer{IDOK, IDC_SESSION_JOIN, IDC_PROTOCOL_TCPIP, "127.0.0.1", "Guest"}};
     std::vector<std::string> listed;
     bool okWhileEmpty = true;
-    joinAnswer = [&](CDialog& d) {
+    joinAnswer = [&](CDialog& d)
+    {
         auto& join = static_cast<CJoinGameDlg&>(d);
         okWhileEmpty = d.GetDlgItem(IDOK)->isEnabled();
         ASSERT_TRUE(ProcessUntil([&] { return join.m_list.GetItemCount() > 0; }));
@@ -395,7 +404,8 @@ TEST_F(NetworkWindow, JoiningListsTheHostOnTheLoopbackAndJoinsIt)
     ASSERT_TRUE(ProcessUntil([&] { return d->m_lstPlayers.GetCount() == 1; }));
     EXPECT_EQ(d->m_lstPlayers.GetText(0), "Guest");
     const std::vector<std::string> rows = Rows(*d);
-    for (const char* row : {"Protocol: TCP/IP", "Starting Client...", "Enumerating Sessions at IP=127.0.0.1..."})
+    for (const char* row :
+         {"Protocol: TCP/IP", "Starting Client...", "Enumerating Sessions at IP=127.0.0.1..."})
         EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
 }
 
@@ -424,10 +434,12 @@ TEST_F(NetworkWindow, ChatGoesBothWays)
     EXPECT_EQ(peer.Chats(), std::vector<std::string>{"Добрый вечер"});
 
     peer.SendChat("good evening");
-    ASSERT_TRUE(ProcessUntil([&] {
-        const auto rows = ChatRows(*d);
-        return std::find(rows.begin(), rows.end(), "Guest: good evening") != rows.end();
-    }));
+    ASSERT_TRUE(ProcessUntil(
+        [&]
+        {
+            const auto rows = ChatRows(*d);
+            return std::find(rows.begin(), rows.end(), "Guest: good evening") != rows.end();
+        }));
     const auto rows = ChatRows(*d);
     EXPECT_NE(std::find(rows.begin(), rows.end(), "SERVER: Добрый вечер"), rows.end());
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "SERVER: "), 0);
@@ -481,11 +493,14 @@ TEST_F(NetworkWindow, TheHostsRecordsReachTheGameOnThisThreadInTheOrderSent)
     EXPECT_EQ(game.m_nHeldFrom, source);
     ASSERT_EQ(gameHost.peerPointers.size(), static_cast<std::size_t>(kMoves - 1));
     for (int i = 1; i < kMoves; ++i)
-        ASSERT_EQ(gameHost.peerPointers[i - 1], std::make_pair(static_cast<float>(i), -static_cast<float>(i))) << i;
+        ASSERT_EQ(gameHost.peerPointers[i - 1], std::make_pair(static_cast<float>(i), -static_cast<float>(i)))
+            << i;
     EXPECT_EQ(gameHost.callsOffThread, 0);
     AwaitRefresh();
     const std::vector<std::string> rows = Rows(*d);
-    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.find("refused") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const std::string& r) { return r.find("refused") != std::string::npos; }),
+              0);
 
     // The game's own records go to the host through the window.
     const int before = hostWindow.moves.load();
@@ -500,16 +515,20 @@ TEST_F(NetworkWindow, EndingTheWindowLeavesNothingBehindEvenWhileItAsks)
         CNetworkDlg* d = Open();
         QPointer<CNetworkDlg> watch(d);
         bool ended = false;
-        CDialogHookScope asking([&](CDialog& setup) {
-            // The window is told to go while its dialog asks.
-            DestroyNetworkWindow(g_pNetworkDlg);
-            ended = setup.IsEnded();
-        });
+        CDialogHookScope asking(
+            [&](CDialog& setup)
+            {
+                // The window is told to go while its dialog asks.
+                DestroyNetworkWindow(g_pNetworkDlg);
+                ended = setup.IsEnded();
+            });
         ASSERT_TRUE(ProcessUntil([&] { return ended; }));
-        ASSERT_TRUE(ProcessUntil([&] {
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return watch.isNull();
-        }));
+        ASSERT_TRUE(ProcessUntil(
+            [&]
+            {
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return watch.isNull();
+            }));
         EXPECT_EQ(g_pNetworkDlg, nullptr);
         EXPECT_EQ(g_pGameServer, nullptr);
         EXPECT_EQ(g_pGameClient, nullptr);
@@ -521,7 +540,8 @@ TEST_F(NetworkWindow, EndingTheWindowLeavesNothingBehindEvenWhileItAsks)
         HostWithoutWindow(server, "Going");
         setupAnswers = {SetupAnswer{IDOK, IDC_SESSION_JOIN, IDC_PROTOCOL_TCPIP, "127.0.0.1", "Guest"}};
         setupOpenings = 0;
-        joinAnswer = [&](CDialog& join) {
+        joinAnswer = [&](CDialog& join)
+        {
             ASSERT_NE(g_pGameClient, nullptr);
             DestroyNetworkWindow(g_pNetworkDlg);
             EXPECT_TRUE(join.IsEnded());
@@ -529,10 +549,12 @@ TEST_F(NetworkWindow, EndingTheWindowLeavesNothingBehindEvenWhileItAsks)
         };
         CNetworkDlg* d = Open();
         QPointer<CNetworkDlg> watch(d);
-        ASSERT_TRUE(ProcessUntil([&] {
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return watch.isNull();
-        }));
+        ASSERT_TRUE(ProcessUntil(
+            [&]
+            {
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return watch.isNull();
+            }));
         EXPECT_EQ(joinOpenings, 1);
     }
     // During a session: the records already on their way are dropped with the window.
@@ -559,7 +581,8 @@ TEST_F(NetworkWindow, ARowChosenInAnEarlierJoinListIsNotChosenAgain)
     const SetupAnswer join{IDOK, IDC_SESSION_JOIN, IDC_PROTOCOL_TCPIP, "127.0.0.1", "Guest"};
     setupAnswers = {join, join};
     bool staleChosen = true, okEnabled = true;
-    joinAnswer = [&](CDialog& dlg) {
+    joinAnswer = [&](CDialog& dlg)
+    {
         auto& list = static_cast<CJoinGameDlg&>(dlg);
         ASSERT_TRUE(ProcessUntil([&] { return list.m_list.GetItemCount() > 0; }));
         if (joinOpenings == 1)
