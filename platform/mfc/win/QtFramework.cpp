@@ -266,6 +266,7 @@ std::string AfxStandardButtonText(std::string_view english)
 
 void AfxUninstallQt()
 {
+    AfxSetToolkitLanguage(win32::Language::English); // the translation goes before the application
     AfxSetPostHook({});
     AfxSetMessageBoxHook({});
     AfxSetWaitCursorHook({});
