@@ -66,7 +66,11 @@ public:
             ++nApplied;
         return true;
     }
+    // A clock that moves at every reading, so new games started in a quick loop each get a seed of their
+    // own (the real clock gives them all the same one within a millisecond).
+    DWORD GetTime() override { return dwClock += 7919; }
     CGameServer* pServer = nullptr;
+    DWORD dwClock = 0;
     int nSent = 0, nApplied = 0;
     std::vector<std::string> refusals;
 
