@@ -280,9 +280,10 @@ TEST_F(NetworkMatch, TwoGamesPlayAWholeGameFromTheirMenusAndEndOnTheSameBoard)
 {
     SCOPED_TRACE(m_bJoin ? "in the joining game" : "in the hosting game");
     std::string port = Env(PORT_VAR);
-    // Beside the test, not in the game's folder.
+    // Beside the test, not in the game's folder; one file for each run, so runs side by side keep apart.
     const std::string resultPath =
-        m_bJoin ? Env(RESULT_VAR) : (m_savedDir / "network_match_joined.txt").string();
+        m_bJoin ? Env(RESULT_VAR)
+                : (m_savedDir / ("network_match_joined_" + std::to_string(::getpid()) + ".txt")).string();
     CJoiningGame joining;
     if (!m_bJoin)
     {
@@ -379,6 +380,8 @@ TEST_F(NetworkMatch, TwoGamesPlayAWholeGameFromTheirMenusAndEndOnTheSameBoard)
     std::ifstream in(resultPath);
     ASSERT_TRUE(in) << "the joining game wrote no final position";
     const std::string joined((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(resultPath);
     EXPECT_EQ(joined, position);
     EXPECT_EQ(position.find("winner none"), std::string::npos) << position;
 
