@@ -9,9 +9,8 @@ deps:
 
 run: deps
 	cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BENCH=OFF
-	cmake --build build -j $(JOBS)
-	@if [ -x build/disc/Install/Orvane ]; then cd build/disc/Install && ./Orvane; \
-	 else echo "The game program is not built yet; everything else is built."; fi
+	cmake --build build -j $(JOBS) --target Orvane
+	cd build/disc/Install && ./Orvane
 
 test: deps
 	cmake -S . -B build-test $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF

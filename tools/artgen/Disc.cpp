@@ -21,7 +21,12 @@ void Put32(Bytes& b, std::uint32_t v)
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
-void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void PutTag(Bytes& b, const char* tag)
+{
+    // Byte by byte: g++ 12 warns of an overflow in a range insert into an empty vector that cannot happen.
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(tag[i]));
+}
 void Set32(Bytes& b, size_t at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)

@@ -128,7 +128,9 @@ TEST_F(CommandFixture, EachCommandsEffectEnableAndCheck)
         EXPECT_TRUE(r.effect(g)) << r.name;
         EXPECT_EQ(Update(r.id).m_nCheck, r.checkedAfter) << r.name;
         if (r.id != ID_LEVEL_EASY && r.id != ID_LEVEL_NORMAL && r.id != ID_LEVEL_HARD)
+        {
             EXPECT_EQ(g.m_nDifficulty, difficulty) << r.name;
+        }
     }
     // Only the side, variant, move-off and level commands carry check marks in groups: one mark each.
     Fresh();

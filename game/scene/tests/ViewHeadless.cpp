@@ -35,7 +35,10 @@ class ViewEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        if (const char* dir = std::getenv("ORVANE_GAME_DIR")) ASSERT_EQ(chdir(dir), 0);
+        if (const char* dir = std::getenv("ORVANE_GAME_DIR"))
+        {
+            ASSERT_EQ(chdir(dir), 0);
+        }
         RegisterStringTables();
         win32::SetResourceLanguage(win32::Language::English);
         m_view = std::make_unique<C3DView>();
@@ -633,7 +636,10 @@ TEST_F(ViewTest, CommandsRouteViewFirstThenGame)
         const float scale = g_matProj._11;
         view->OnChar('+');
         EXPECT_GT(g_matProj._11, scale) << b3D;
-        if (!b3D) EXPECT_NEAR(g_matProj._11 / scale, 1.025f, 1e-4f); // the flat width shrinks by the factor
+        if (!b3D)
+        {
+            EXPECT_NEAR(g_matProj._11 / scale, 1.025f, 1e-4f); // the flat width shrinks by the factor
+        }
         view->OnChar('m');
         view->OnChar('m');
         EXPECT_LT(g_matProj._11, scale) << b3D;

@@ -62,7 +62,10 @@ TEST_F(App, StartsMaximisedWithItsBandsAndPanes)
     {
         EXPECT_EQ(f.m_wndStatusBar.GetItemID(i), ids[i]);
         EXPECT_EQ(f.m_wndStatusBar.GetPaneInfo(i)->m_nMode, SPM_TRANSPARENT | SPM_TEXT);
-        if (i < 3) EXPECT_EQ(f.m_wndStatusBar.GetPaneStyle(i), styles[i]) << i;
+        if (i < 3)
+        {
+            EXPECT_EQ(f.m_wndStatusBar.GetPaneStyle(i), styles[i]) << i;
+        }
     }
 
     // The menu is the menu bar: a picture button and one button per popup.

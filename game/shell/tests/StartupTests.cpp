@@ -64,3 +64,20 @@ TEST(Startup, FromAnotherFolderTheGameFindsItsArtBesideItsProgram)
     game.kill();
     game.waitForFinished();
 }
+
+TEST(Startup, MakeRunBuildsOnlyTheGameItStarts)
+{
+    const char* source = std::getenv("ORVANE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    QProcess make;
+    make.start("make", {"-n", "-C", source, "run"});
+    ASSERT_TRUE(make.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(make.readAllStandardOutput()).split('\n');
+    QStringList builds;
+    for (const QString& line : lines)
+        if (line.contains("cmake --build")) builds << line;
+    ASSERT_EQ(builds.size(), 1) << builds.join('\n').toStdString();
+    // The game's target brings its Art folder; the test programs and the disc's other programs stay unbuilt.
+    EXPECT_TRUE(builds[0].endsWith("--target Orvane")) << builds[0].toStdString();
+    EXPECT_TRUE(lines.contains("cd build/disc/Install && ./Orvane"));
+}
