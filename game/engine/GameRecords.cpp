@@ -251,7 +251,7 @@ bool CGame::LoadGameState(const CGameStatePacket& p)
     if (p.bHolding)
     {
         if (!PickStone(p.nHeldFrom, side)) return false;
-        m_nPromptId = IsLocalSide(side) ? IDS_PROMPT_PLACE_STONE : IDS_PROMPT_PICK_STONE;
+        m_nPromptId = IsLocalSide(side) ? IDS_PROMPT_PLACE_STONE : IDS_PROMPT_WAIT_OPPONENT;
     }
 
     // The replayed turn must be the sender's.

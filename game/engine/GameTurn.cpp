@@ -126,7 +126,8 @@ void CGame::RollDice(int side, BOOL bDraw)
     }
     if (IsLocalSide(side) || m_bNetworkGame)
     {
-        m_nPromptId = IDS_PROMPT_PICK_STONE;
+        // In a network game the peer's turn is played at the other end: this player waits for it.
+        m_nPromptId = IsLocalSide(side) ? IDS_PROMPT_PICK_STONE : IDS_PROMPT_WAIT_OPPONENT;
         return;
     }
     m_nPromptId = IDS_PROMPT_WAIT_OPPONENT;

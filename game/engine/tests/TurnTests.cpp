@@ -231,6 +231,27 @@ TEST_F(TurnFixture, ZeroDelayRollsAtOnceWithoutATimer)
     EXPECT_EQ(g.m_nPromptId, 61256u);
 }
 
+TEST_F(TurnFixture, InANetworkGameOnlyThisEndsOwnTurnAsksForAMove)
+{
+    // Both sides are played by hand, but the peer's turn is played at the other end.
+    g.m_bNetworkGame = 1;
+    g.m_nHumanSide = SIDE_WHITE;
+    g.m_nEndTurnMode = ENDTURN_AUTOMATIC;
+    g_nRollDelay = 0;
+    for (int next : {SIDE_BLACK, SIDE_WHITE})
+    {
+        g.m_nNextRoller = next;
+        g.m_pos.nSide = 1 - next;
+        g.m_nPickSources = 0;
+        g.EndTurn();
+        ASSERT_EQ(g.m_pos.nSide, next);
+        if (g.m_nPickSources > 0)
+        {
+            EXPECT_EQ(g.m_nPromptId, next == SIDE_WHITE ? 61256u : 61254u) << "side " << next;
+        }
+    }
+}
+
 TEST_F(TurnFixture, ZeroDelayWhenNeitherSideCanEverMoveDoesNotRecurse)
 {
     // Short nards: each side has a stone on the bar and the other holds all six entry points.
