@@ -15,7 +15,7 @@ namespace artgen
 namespace
 {
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 48;
+constexpr int kSegments = 24;
 constexpr float kFlatRadius = 5.8f; // where the rounded edge begins
 constexpr float kTopRho = 0.40f;    // texture radius of the flat top's rim
 constexpr float kEdgeRho = 0.48f;   // texture radius of the stone's widest line
@@ -33,7 +33,7 @@ std::vector<ProfilePoint> StoneProfile()
     std::vector<ProfilePoint> top;
     // The flat top needs no inner rings: its polar texture mapping is linear in position.
     top.push_back({0, H, 0, 1, 0});
-    const int arcSteps = 6;
+    const int arcSteps = 3;
     for (int i = 0; i <= arcSteps; ++i)
     {
         float t = (kPi / 2) * i / arcSteps;
