@@ -211,6 +211,8 @@ public:
     // Where the view asks the user for things; the defaults show Qt dialogs, tests put answers in.
     // The picture file: TRUE and the chosen path, or FALSE on Cancel.
     std::function<BOOL(std::string& strPath)> m_pfnChoosePicture;
+    // The interface theme file: TRUE and the chosen path, or FALSE on Cancel.
+    std::function<BOOL(std::string& strPath)> m_pfnChooseThemeFile;
     // The brightness 0..255: TRUE and the new value, or FALSE on Cancel.
     std::function<BOOL(int& nValue)> m_pfnChooseBrightness;
     // A delay in milliseconds (IDD_MOVE_DELAY or IDD_ROLL_DELAY), as EditDelay promises the game.

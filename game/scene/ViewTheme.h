@@ -3,7 +3,6 @@
 // The 3D view offers the operations (IThemeScene); ApplyInterfaceTheme reads the file and drives them.
 #include "game/scene/ThemeFile.h"
 
-#include <functional>
 #include <string>
 
 // What a theme changes. Each loader loads first and swaps only on success, so a file that fails to load
@@ -27,10 +26,6 @@ public:
 // The interface background a theme asked for ("Art\..."); the main window loads it when it handles
 // ID_APPLY_BACKGROUND. Kept here, below the window shell, so the theme reader can set it.
 extern std::string g_strRequestedBackground;
-
-// How the theme command asks for a file: TRUE and the chosen path, FALSE on Cancel. Unset, the view shows
-// its file dialog; tests put answers in.
-extern std::function<BOOL(std::string& strPath)> g_pfnChooseThemeFile;
 
 // Reads the theme file themePath and applies every key of every line in order. Values name files inside
 // the Art folder: an absolute name or one with ".." is refused with message 61207 (cause 3, bad path) and

@@ -9,8 +9,6 @@
 
 #include <QFileDialog>
 
-std::function<BOOL(std::string& strPath)> g_pfnChooseThemeFile;
-
 void C3DView::LoadInterfaceTheme()
 {
     // The view carries out every key itself (its IThemeScene operations in SceneSetup.cpp).
@@ -21,8 +19,8 @@ void C3DView::OnInterfaceTheme()
 {
     std::string strPath = g_strThemePath;
     BOOL bChosen = FALSE;
-    if (g_pfnChooseThemeFile)
-        bChosen = g_pfnChooseThemeFile(strPath);
+    if (m_pfnChooseThemeFile)
+        bChosen = m_pfnChooseThemeFile(strPath);
     else
     {
         // The working folder stays where it is: every "Art\" name of the game is relative to it.

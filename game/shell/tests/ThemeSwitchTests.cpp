@@ -50,7 +50,6 @@ class ThemeSwitch : public GameAppTest
 protected:
     void TearDown() override
     {
-        g_pfnChooseThemeFile = nullptr;
         GameAppTest::TearDown();
     }
     CMainFrame& Start()
@@ -78,11 +77,11 @@ TEST_F(ThemeSwitch, AnotherThemeChangesTheBoardAndTheInterfacePicture)
     const std::string themeBefore = g_strThemePath;
 
     // Cancel in the file dialog keeps everything.
-    g_pfnChooseThemeFile = [](std::string&) { return FALSE; };
+    f.m_wndView.m_pfnChooseThemeFile = [](std::string&) { return FALSE; };
     f.SendMessage(WM_COMMAND, ID_INTERFACE_THEME, 0);
     EXPECT_EQ(g_strThemePath, themeBefore);
 
-    g_pfnChooseThemeFile = [](std::string& path)
+    f.m_wndView.m_pfnChooseThemeFile = [](std::string& path)
     {
         path = "Art\\Ebony.tem";
         return TRUE;
