@@ -30,24 +30,6 @@ class IDirect3DDevice8;
 struct D3DXVECTOR3;
 struct D3DXMATRIX;
 
-// String-table ids of the game's texts.
-enum : UINT
-{
-    IDS_SIDE_WHITE = 61243,
-    IDS_SIDE_BLACK = 61244,
-    IDS_WINNER_FORMAT = 61245,
-    IDS_WIN_MARS = 61246,
-    IDS_WIN_HOME_MARS = 61247,
-    IDS_WIN_OIN = 61248,
-    IDS_SPLIT_FAILED = 61249,
-    IDS_PROMPT_WAIT_OPPONENT = 61254,
-    IDS_PROMPT_CLICK_TO_ROLL = 61255,
-    IDS_PROMPT_PICK_STONE = 61256,
-    IDS_PROMPT_PLACE_STONE = 61257,
-    IDS_PROMPT_END_TURN = 61258,
-    IDS_PROMPT_GAME_OVER = 61259,
-};
-
 // Side modes (m_nHumanSide): 0 or 1 the side the human plays, or one of these.
 enum : int
 {

@@ -73,9 +73,7 @@
 #define IDC_NET_SEND 1047
 #define IDC_NET_CHAT_LIST 1050
 #define IDC_NET_PLAYERS 1051
-#ifndef IDC_STATIC
 #define IDC_STATIC 0xFFFF // a static control nothing addresses
-#endif
 
 // ---- commands ----
 #define ID_CAMERA_NORMALIZE 32771
@@ -134,6 +132,20 @@
 #define ID_ENDTURN_NORMAL 32893
 #define ID_ENDTURN_AUTO 32894
 #define ID_VIEW_STATISTICS 32895
+// the view's commands that no menu, key or button sends; kept for anything that sends them
+#define ID_TEXTURES_NO_FRAGMENT 32779
+#define ID_TEXTURES_FRAGMENT_LARGE 32780
+#define ID_TEXTURES_ALWAYS_FRAGMENT 32781
+#define ID_TEXTURES_BLOCKS 32783
+#define ID_VIEW_NOP_1 32784
+#define ID_VIEW_TOGGLE_2D3D 32797
+#define ID_HIGHLIGHT_SELECTABLE 32840
+#define ID_VIEW_NOP_2 32850
+#define ID_ANIMATION_MODE_0 32854
+#define ID_ANIMATION_MODE_1 32855
+#define ID_ANIMATION_MODE_2 32856
+#define ID_ANIMATION_MODE_3 32857
+#define ID_BACKGROUND_PICTURE 32860
 
 // ---- status-bar indicators (their strings give the panes' initial texts and widths) ----
 #define ID_INDICATOR_PENALTY 32812
@@ -189,3 +201,25 @@
 #define IDS_TILE_UNDOS 61228           // count
 #define IDS_TILE_PENALTY_TOTAL 61229   // penalty time
 #define IDS_CLEAR_RECORDS_ASK 61231
+// the game's texts: sides, the winner, split failures and the prompt pane
+#define IDS_SIDE_WHITE 61243
+#define IDS_SIDE_BLACK 61244
+#define IDS_WINNER_FORMAT 61245
+#define IDS_WIN_MARS 61246
+#define IDS_WIN_HOME_MARS 61247
+#define IDS_WIN_OIN 61248
+#define IDS_SPLIT_FAILED 61249
+#define IDS_PROMPT_WAIT_OPPONENT 61254
+#define IDS_PROMPT_CLICK_TO_ROLL 61255
+#define IDS_PROMPT_PICK_STONE 61256
+#define IDS_PROMPT_PLACE_STONE 61257
+#define IDS_PROMPT_END_TURN 61258
+#define IDS_PROMPT_GAME_OVER 61259
+// the interface theme and the 3D view's background picture
+#define IDS_CANNOT_OPEN_FILE 61207     // file name, file-exception cause
+#define IDS_WRONG_HEADER 61213         // file name, the header it must have
+#define IDS_THEME_HEADER 61222         // the first line of a theme file
+#define IDS_BACKGROUND_PRELOAD_FAILED 61239
+#define IDS_BACKGROUND_LOAD_FAILED 61240
+#define IDS_BACKGROUND_CREATE_FAILED 61241
+#define IDS_BACKGROUND_SCALE_FAILED 61242

@@ -15,22 +15,6 @@
 
 class CWnd;
 
-#ifndef WM_SIZE
-#define WM_SIZE 0x0005
-#endif
-#ifndef WM_ENTERSIZEMOVE
-#define WM_ENTERSIZEMOVE 0x0231
-#define WM_EXITSIZEMOVE 0x0232
-#endif
-#ifndef SIZE_RESTORED
-#define SIZE_RESTORED 0
-#define SIZE_MINIMIZED 1
-#define SIZE_MAXIMIZED 2
-#endif
-#ifndef MAKELPARAM
-#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
-#endif
-
 class C3DFramework
 {
 public:

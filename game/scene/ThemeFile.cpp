@@ -1,5 +1,6 @@
 #include "game/scene/ThemeFile.h"
 
+#include "game/res/Resource.h"
 #include "platform/mfc/FileError.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/win32/Paths.h"
@@ -10,12 +11,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace
-{
-constexpr UINT IDS_CANNOT_OPEN_FILE = 61207;
-constexpr UINT IDS_WRONG_HEADER = 61213;
-} // namespace
 
 bool CThemeTextFile::Open(const std::string& name, int& cause)
 {

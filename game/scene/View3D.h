@@ -11,6 +11,7 @@
 // The view is the game's host (IGameHost): the game's timers run on the view's window, its message boxes
 // are the framework's, its frames are rendered here.
 #include "game/engine/Game.h"
+#include "game/res/Resource.h"
 #include "game/scene/Framework3D.h"
 #include "game/scene/ViewTheme.h"
 #include "game/solitaire/Piramidka.h"
@@ -30,41 +31,6 @@ class QWidget;
 class CWaitCursor;
 class CViewWidget;
 class CWidgetTimerHost;
-
-// Key flags of mouse messages.
-#ifndef MK_LBUTTON
-#define MK_LBUTTON 0x0001u
-#define MK_RBUTTON 0x0002u
-#define MK_SHIFT 0x0004u
-#define MK_CONTROL 0x0008u
-#define MK_MBUTTON 0x0010u
-#endif
-
-// Commands of the view that no menu, key or button sends; kept for anything that sends them.
-#ifndef ID_TEXTURES_NO_FRAGMENT
-#define ID_TEXTURES_NO_FRAGMENT 32779
-#define ID_TEXTURES_FRAGMENT_LARGE 32780
-#define ID_TEXTURES_ALWAYS_FRAGMENT 32781
-#define ID_TEXTURES_BLOCKS 32783
-#define ID_VIEW_NOP_1 32784
-#define ID_VIEW_TOGGLE_2D3D 32797
-#define ID_HIGHLIGHT_SELECTABLE 32840
-#define ID_VIEW_NOP_2 32850
-#define ID_ANIMATION_MODE_0 32854
-#define ID_ANIMATION_MODE_1 32855
-#define ID_ANIMATION_MODE_2 32856
-#define ID_ANIMATION_MODE_3 32857
-#define ID_BACKGROUND_PICTURE 32860
-#endif
-
-// Messages of the background picture.
-enum : UINT
-{
-    IDS_BACKGROUND_PRELOAD_FAILED = 61239,
-    IDS_BACKGROUND_LOAD_FAILED = 61240,
-    IDS_BACKGROUND_CREATE_FAILED = 61241,
-    IDS_BACKGROUND_SCALE_FAILED = 61242,
-};
 
 class C3DView : public CWnd, public C3DFramework, public IGameHost, public IThemeScene
 {

@@ -1,5 +1,6 @@
 #include "game/scene/ViewTheme.h"
 
+#include "game/res/Resource.h"
 #include "platform/d3d8/d3d8types.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/win32/Paths.h"
@@ -9,8 +10,6 @@ std::string g_strRequestedBackground;
 
 namespace
 {
-constexpr UINT IDS_CANNOT_OPEN_FILE = 61207;
-constexpr UINT IDS_THEME_HEADER = 61222;
 constexpr int kCauseGeneric = 1, kCauseNotFound = 2, kCauseBadPath = 3;
 
 enum ThemeKey

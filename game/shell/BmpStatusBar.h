@@ -30,16 +30,6 @@ enum : UINT
     SPM_TRANSPARENT = 0x80000000u,
 };
 
-// DrawText's format flags that the panes use.
-#ifndef DT_CENTER
-#define DT_LEFT 0x0000u
-#define DT_CENTER 0x0001u
-#define DT_RIGHT 0x0002u
-#define DT_VCENTER 0x0004u
-#define DT_BOTTOM 0x0008u
-#define DT_SINGLELINE 0x0020u
-#endif
-
 enum : UINT
 {
     IDT_STATUS_ANIMATION = 20000,

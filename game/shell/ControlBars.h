@@ -17,30 +17,6 @@
 
 class QLabel;
 
-#ifndef SW_HIDE
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_SHOWMAXIMIZED 3
-#define SW_SHOW 5
-#endif
-
-// Toolbar, rebar and bar styles (only as markers; the Qt bars have one look).
-#ifndef TBSTYLE_FLAT
-#define TBSTYLE_TRANSPARENT 0x8000u
-#define TBSTYLE_FLAT 0x0800u
-#define TBSTYLE_LIST 0x1000u
-#define TBSTYLE_AUTOSIZE 0x0010u
-#define TBSTYLE_NOPREFIX 0x0020u
-#define CBRS_ALIGN_TOP 0x1000u
-#define CBRS_TOP 0x1000u
-#define CBRS_TOOLTIPS 0x0010u
-#define CBRS_FLYBY 0x0800u
-#define RBS_BANDBORDERS 0x0400u
-#define RBBS_BREAK 0x0001u
-#define RBBS_FIXEDBMP 0x0020u
-#define RBBS_GRIPPERALWAYS 0x0080u
-#endif
-
 // A toolbar: one button per command of its resource, gaps for separators. A chosen button sends
 // WM_COMMAND to the owner. Transparent: it paints no panel of its own, so the band behind it shows.
 class CToolBar : public QToolBar, public CWnd

@@ -26,9 +26,6 @@ class QWidget;
 #define ODS_GRAYED 0x0002
 #define ODS_DISABLED 0x0004
 #define ODS_CHECKED 0x0008
-#ifndef MFT_SEPARATOR
-#define MFT_SEPARATOR 0x0800u
-#endif
 
 // System colours the menus are painted with, taken from the application's palette.
 enum SysColor

@@ -6,12 +6,6 @@
 
 #include <span>
 
-#ifndef RBBIM_CHILDSIZE
-#define RBBIM_CHILDSIZE 0x0020u
-#define RBBIM_IDEALSIZE 0x0200u
-#define RBBIM_BACKGROUND 0x0080u
-#endif
-
 // The band information the menu bar fills (the rebar's own record, of which only these fields are used).
 struct REBARBANDINFO
 {

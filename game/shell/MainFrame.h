@@ -37,11 +37,6 @@ public:
 };
 extern std::unique_ptr<IFrameMenuManager> (*g_pfnCreateMenuManager)();
 
-#ifndef SW_MINIMIZE
-#define SW_MINIMIZE 6
-#define SW_RESTORE 9
-#endif
-
 class CMainFrame : public QWidget, public CFrameWnd
 {
 public:

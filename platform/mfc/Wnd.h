@@ -8,10 +8,6 @@
 #include <map>
 #include <memory>
 
-#ifndef WM_CLOSE
-#define WM_CLOSE 0x0010
-#endif
-
 class CWnd;
 
 // Runs a window's timers. Each timer is periodic, keyed by its id; starting an id that runs restarts it

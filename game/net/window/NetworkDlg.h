@@ -13,10 +13,6 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-
-#ifndef WM_USER
-#define WM_USER 0x0400
-#endif
 #define WM_START_NETWORK (WM_USER + 1)
 
 // Timers of the network window.
