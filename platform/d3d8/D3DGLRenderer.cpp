@@ -355,14 +355,16 @@ void CD3DGLRenderer::DoClear(const D3DCmdClear& cmd)
     ColorToFloats(cmd.Color, c);
     gl.glClearColor(c[0], c[1], c[2], m_bAlphaWrites ? c[3] : 1.0f);
     gl.glClearDepth(cmd.Z);
-    gl.glClearStencil(GLint(cmd.Stencil));
+    gl.glClearStencil(cmd.Flags & D3DCLEAR_STENCIL ? GLint(cmd.Stencil) : 0);
     gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); // a back buffer without alpha reads as opaque
     gl.glDepthMask(GL_TRUE);
     gl.glStencilMask(~0u);
     GLbitfield bits = 0;
     if (cmd.Flags & D3DCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
     if (cmd.Flags & D3DCLEAR_ZBUFFER) bits |= GL_DEPTH_BUFFER_BIT;
-    if (cmd.Flags & D3DCLEAR_STENCIL) bits |= GL_STENCIL_BUFFER_BIT;
+    // Nothing here tests the stencil, so a depth clear takes it along: the two share their words, and the
+    // depth alone would have to be cleared around every stencil byte.
+    if (cmd.Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) bits |= GL_STENCIL_BUFFER_BIT;
 
     // A clear covers the viewport, or the given rectangles inside it.
     const D3DVIEWPORT8& vp = cmd.Viewport;
