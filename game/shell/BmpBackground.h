@@ -2,7 +2,7 @@
 // The holder of the interface background picture, and the tiling rule that every surface painted with it
 // shares: the picture is repeated without stretching, with the tile grid anchored at the screen's top-left
 // corner, so a dialog, its controls and an open menu continue one pattern wherever they stand.
-#include "game/shell/Gdi.h"
+#include "platform/mfc/win/Gdi.h"
 
 class CBmpBackground
 {

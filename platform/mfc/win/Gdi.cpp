@@ -1,4 +1,4 @@
-#include "game/shell/Gdi.h"
+#include "platform/mfc/win/Gdi.h"
 
 #include "platform/win32/Paths.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// The few drawing objects of the platform that the shell's painting code is written against, on Qt:
+// The few drawing objects of the platform that the game's painting code is written against, on Qt:
 // a bitmap loaded from a file, a device context (a painter, and the window it paints on when it has one)
-// and a rectangle. Only what the shell calls.
+// and a rectangle. Only what the game calls.
 #include "platform/win32/Types.h"
 
 #include <QPixmap>
