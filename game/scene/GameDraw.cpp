@@ -8,6 +8,7 @@
 #include "game/scene/ResourceCaches.h"
 #include "game/scene/SceneGlobals.h"
 #include "game/scene/SceneMesh.h"
+#include "game/scene/ThemeFile.h"
 #include "platform/d3dx8/d3dx8mesh.h"
 
 #include <algorithm>
@@ -155,15 +156,33 @@ CArtMesh* LoadStoneMesh(IDirect3DDevice8* pDevice, const char* strName)
     return pMesh;
 }
 
+namespace
+{
+// The art the default theme names, by key (the last line that names a key wins, as when it is applied).
+class CThemeArt : public IThemeTarget
+{
+public:
+    void ApplyThemeKey(int nKey, const std::string& value) override { m_names[size_t(nKey)] = value; }
+    const char* Name(int nKey) const { return m_names[size_t(nKey)].c_str(); }
+
+private:
+    std::string m_names[std::size(g_szThemeKeys)];
+};
+} // namespace
+
 HRESULT CGame::InitDeviceResources(IDirect3DDevice8* pDevice)
 {
+    // The default art is what the default theme names; a file that cannot be read names nothing, and the
+    // theme command tells the user why when it applies the same file.
+    CThemeArt art;
+    ReadThemeKeysQuietly(g_szDefaultThemeFile, art);
     // The view's LoadBoardModel and LoadStoneModel do the same and set the projection after; the view
     // sets it once this returns.
-    LoadBoardMesh(pDevice, "doska1.brd");
-    g_textureCache.Load(pDevice, "S1-L.tga", &g_pWhiteTexture, FALSE);
-    g_textureCache.Load(pDevice, "S1-D.tga", &g_pBlackTexture, FALSE);
-    LoadStoneMesh(pDevice, "S1.x");
-    g_meshCache.Load(pDevice, "kubik-mod-b.X", &g_pDiceMesh);
+    LoadBoardMesh(pDevice, art.Name(THEME_KEY_BOARD));
+    g_textureCache.Load(pDevice, art.Name(THEME_KEY_WHITE_TEX), &g_pWhiteTexture, FALSE);
+    g_textureCache.Load(pDevice, art.Name(THEME_KEY_BLACK_TEX), &g_pBlackTexture, FALSE);
+    LoadStoneMesh(pDevice, art.Name(THEME_KEY_STONE));
+    g_meshCache.Load(pDevice, art.Name(THEME_KEY_DICE), &g_pDiceMesh);
     g_meshCache.Load(pDevice, "stakan.X", &g_pCupMesh);
     BuildDieFaceTable();
     return S_OK;

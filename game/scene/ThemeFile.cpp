@@ -69,6 +69,19 @@ void CThemeTextFile::Close()
     m_pFile = nullptr;
 }
 
+namespace
+{
+// Reads the first line of an open file: true when it begins with header without its last character.
+bool ReadHeader(CThemeTextFile& file, const std::string& header)
+{
+    std::string line;
+    const bool read = file.ReadString(line);
+    const std::string_view wanted =
+        std::string_view(header).substr(0, header.empty() ? 0 : header.size() - 1);
+    return read && std::string_view(line).substr(0, wanted.size()) == wanted;
+}
+} // namespace
+
 BOOL OpenHeaderedTextFile(CThemeTextFile& file, const std::string& fileName, UINT nHeaderId)
 {
     int cause = 0;
@@ -77,15 +90,20 @@ BOOL OpenHeaderedTextFile(CThemeTextFile& file, const std::string& fileName, UIN
         AfxMessageBox(win32::FormatResString(IDS_CANNOT_OPEN_FILE, {fileName, cause}), MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    std::string line;
-    const bool read = file.ReadString(line);
     const std::string header = win32::LoadResString(nHeaderId);
-    const std::string_view wanted =
-        std::string_view(header).substr(0, header.empty() ? 0 : header.size() - 1);
-    if (read && std::string_view(line).substr(0, wanted.size()) == wanted) return TRUE;
+    if (ReadHeader(file, header)) return TRUE;
     AfxMessageBox(win32::FormatResString(IDS_WRONG_HEADER, {fileName, header}), MB_OK | MB_ICONERROR);
     file.Close();
     return FALSE;
+}
+
+BOOL ReadThemeKeysQuietly(const std::string& fileName, IThemeTarget& target)
+{
+    CThemeTextFile file;
+    int cause = 0;
+    if (!file.Open(fileName, cause) || !ReadHeader(file, win32::LoadResString(IDS_THEME_HEADER))) return FALSE;
+    ApplyThemeLines(file, target);
+    return TRUE;
 }
 
 BOOL CThemeLine::FindThemeKey(std::string_view key)

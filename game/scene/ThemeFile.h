@@ -36,6 +36,17 @@ BOOL OpenHeaderedTextFile(CThemeTextFile& file, const std::string& fileName, UIN
 // The keys of a theme file, in the order they are searched in every line.
 inline constexpr const char* g_szThemeKeys[] = {
     "BOARD=", "STONE=", "WHITE_TEX=", "BLACK_TEX=", "DICE=", "MENU_BACK=", "3D_BACK="};
+// Their indices.
+enum ThemeKey
+{
+    THEME_KEY_BOARD,
+    THEME_KEY_STONE,
+    THEME_KEY_WHITE_TEX,
+    THEME_KEY_BLACK_TEX,
+    THEME_KEY_DICE,
+    THEME_KEY_MENU_BACK,
+    THEME_KEY_3D_BACK,
+};
 
 // The state of the reader: the current line and the position behind the key found last.
 class CThemeLine
@@ -62,3 +73,11 @@ public:
 
 // Applies every key of every remaining line of an open theme file, in file order and key order.
 void ApplyThemeLines(CThemeTextFile& file, IThemeTarget& target);
+
+// The theme the game starts with; its keys also name the art the game loads with a new device.
+inline constexpr const char g_szDefaultThemeFile[] = "Art\\Default.tem";
+
+// Opens a theme file, checks its header and applies every key, showing nothing: FALSE when the file could
+// not be opened or has the wrong header. For reading what a theme names; applying a theme goes through
+// OpenHeaderedTextFile, which tells the user what went wrong.
+BOOL ReadThemeKeysQuietly(const std::string& fileName, IThemeTarget& target);

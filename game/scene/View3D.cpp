@@ -24,7 +24,7 @@
 #include <cfloat>
 
 C3DView* g_pView = nullptr;
-std::string g_strThemePath = "Art\\Default.tem";
+std::string g_strThemePath = g_szDefaultThemeFile;
 std::string g_str3DBackgroundPath = "Art\\Mramor.bmp";
 int g_nBrightness = 96;
 BOOL g_bSizing = 0;

@@ -12,17 +12,6 @@ namespace
 {
 constexpr int kCauseGeneric = 1, kCauseNotFound = 2, kCauseBadPath = 3;
 
-enum ThemeKey
-{
-    KEY_BOARD,
-    KEY_STONE,
-    KEY_WHITE_TEX,
-    KEY_BLACK_TEX,
-    KEY_DICE,
-    KEY_MENU_BACK,
-    KEY_3D_BACK,
-};
-
 // The file-exception cause a loader's reason stands for.
 int CauseOf(HRESULT hr)
 {
@@ -54,25 +43,25 @@ public:
         HRESULT hr = S_OK;
         switch (nKey)
         {
-        case KEY_BOARD:
+        case THEME_KEY_BOARD:
             hr = m_scene.LoadBoard(value);
             break;
-        case KEY_STONE:
+        case THEME_KEY_STONE:
             hr = m_scene.LoadStone(value);
             break;
-        case KEY_WHITE_TEX:
+        case THEME_KEY_WHITE_TEX:
             hr = m_scene.LoadStoneTexture(TRUE, value);
             break;
-        case KEY_BLACK_TEX:
+        case THEME_KEY_BLACK_TEX:
             hr = m_scene.LoadStoneTexture(FALSE, value);
             break;
-        case KEY_DICE:
+        case THEME_KEY_DICE:
             hr = m_scene.LoadDice(value);
             break;
-        case KEY_MENU_BACK:
+        case THEME_KEY_MENU_BACK:
             m_scene.RequestInterfaceBackground(path);
             break;
-        case KEY_3D_BACK:
+        case THEME_KEY_3D_BACK:
             m_scene.Set3DBackground(path);
             break;
         default:

@@ -172,3 +172,28 @@ TEST_F(ThemeFileTest, BinaryGarbageIsHarmless)
     ASSERT_FALSE(applied.empty());
     EXPECT_EQ(applied.back().first, "BOARD=");
 }
+
+TEST_F(ThemeFileTest, QuietReadingNamesTheKeysAndShowsNothing)
+{
+    CMessageBoxHookScope scope(
+        [this](std::string_view text, std::string_view, UINT)
+        {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
+    const fs::path p = dir / "q.tem";
+    std::ofstream(p, std::ios::binary) << "Qel Orvane Interface Theme\nBOARD=a.brd\nDICE=d.X\nBOARD=b.brd\n";
+    Recorder r;
+    EXPECT_TRUE(ReadThemeKeysQuietly(p.string(), r));
+    EXPECT_EQ(r.applied, (Applied{{"BOARD=", "a.brd"}, {"DICE=", "d.X"}, {"BOARD=", "b.brd"}}));
+
+    // A wrong header or no file: nothing named, nothing shown.
+    std::ofstream(p, std::ios::binary) << "Some other file\nBOARD=a.brd\n";
+    for (const fs::path& path : {p, dir / "none.tem"})
+    {
+        Recorder none;
+        EXPECT_FALSE(ReadThemeKeysQuietly(path.string(), none)) << path;
+        EXPECT_TRUE(none.applied.empty()) << path;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
