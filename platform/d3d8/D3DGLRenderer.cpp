@@ -290,15 +290,35 @@ bool CD3DGLRenderer::Render(const D3DFrame& frame, int targetWidth, int targetHe
     gl.glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, m_bAlphaWrites ? GL_TRUE : GL_FALSE);
 
+    GLint stencilBits = 0;
+    gl.glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    m_bStencilCanMark = stencilBits > 0;
+    m_bStencilClear = false;
+    m_pBehind = nullptr;
     for (const D3DCommand& c : frame.Commands)
     {
         if (const auto* clear = std::get_if<D3DCmdClear>(&c))
+        {
+            DrawCopyBehind();
             DoClear(*clear);
+        }
         else if (const auto* copy = std::get_if<D3DCmdCopyToBackBuffer>(&c))
-            DoCopy(*copy);
+        {
+            DrawCopyBehind();
+            // A copy straight after a clear of the stencil waits for the draws over it (see DrawCopyBehind).
+            if (m_bStencilClear)
+                m_pBehind = copy;
+            else
+                DoCopy(*copy);
+        }
         else if (const auto* draw = std::get_if<D3DCmdDraw>(&c))
+        {
+            // A draw that blends reads what lies under it: the copy must be there first.
+            if (draw->State->RS(D3DRS_ALPHABLENDENABLE)) DrawCopyBehind();
             DoDraw(*draw);
+        }
     }
+    DrawCopyBehind();
 
     // Leave the context as the widget toolkit expects to find it.
     for (int u = m_maxTextureUnits - 1; u >= 0; --u)
@@ -321,6 +341,7 @@ bool CD3DGLRenderer::Render(const D3DFrame& frame, int targetWidth, int targetHe
     gl.glDisable(GL_CULL_FACE);
     gl.glDisable(GL_SCISSOR_TEST);
     gl.glDisable(GL_NORMALIZE);
+    gl.glDisable(GL_STENCIL_TEST);
     gl.glFrontFace(GL_CCW);
     gl.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -387,6 +408,23 @@ void CD3DGLRenderer::DoClear(const D3DCmdClear& cmd)
     }
     gl.glDisable(GL_SCISSOR_TEST);
     gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, m_bAlphaWrites ? GL_TRUE : GL_FALSE);
+    m_bStencilClear = m_bStencilCanMark && (bits & GL_STENCIL_BUFFER_BIT) && cmd.Rects.empty() && vp.X == 0 &&
+                      vp.Y == 0 && vp.Width >= m_bbWidth && vp.Height >= m_bbHeight &&
+                      !(cmd.Flags & D3DCLEAR_STENCIL && cmd.Stencil != 0);
+}
+
+void CD3DGLRenderer::DrawCopyBehind()
+{
+    if (!m_pBehind) return;
+    const D3DCmdCopyToBackBuffer& cmd = *m_pBehind;
+    m_pBehind = nullptr;
+    m_bStencilClear = false;
+    QOpenGLFunctions_2_1& gl = *m_gl;
+    gl.glEnable(GL_STENCIL_TEST);
+    gl.glStencilFunc(GL_EQUAL, 0, ~0u);
+    gl.glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    DoCopy(cmd);
+    gl.glDisable(GL_STENCIL_TEST);
 }
 
 void CD3DGLRenderer::DoCopy(const D3DCmdCopyToBackBuffer& cmd)
@@ -605,6 +643,19 @@ void CD3DGLRenderer::ApplyFixedFunction(const D3DDrawState& st, DWORD fvf)
     else
         gl.glDisable(GL_NORMALIZE);
     gl.glDisable(GL_FOG);
+    if (m_pBehind)
+    {
+        // Every pixel a draw writes is marked, and the copy waiting behind fills the others only.
+        gl.glEnable(GL_STENCIL_TEST);
+        gl.glStencilFunc(GL_ALWAYS, 1, ~0u);
+        gl.glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        gl.glStencilMask(~0u);
+    }
+    else
+    {
+        gl.glDisable(GL_STENCIL_TEST);
+        m_bStencilClear = false;
+    }
 }
 
 namespace

@@ -6,6 +6,10 @@
 // Every call needs the renderer's GL context current. Textures are uploaded lazily from the frame's pixel
 // snapshots and kept by (image id, version); ReleaseGL deletes them all, and after a context was lost the
 // next Render simply uploads again.
+//
+// The background a frame copies into the back buffer right after clearing it is drawn after the opaque
+// draws that follow, only where none of them wrote (the stencil marks their pixels), instead of under them:
+// the picture is the same, and a software renderer shades the screen-filling copy only where it shows.
 #include "platform/d3d8/D3DFrame.h"
 
 #include <cstdint>
@@ -42,6 +46,7 @@ private:
     unsigned int BindImage(const D3DImageSnapshot& image);
     void DoClear(const D3DCmdClear& cmd);
     void DoCopy(const D3DCmdCopyToBackBuffer& cmd);
+    void DrawCopyBehind();
     void DoDraw(const D3DCmdDraw& cmd);
     void ApplyViewport(const D3DVIEWPORT8& vp);
     void ApplyFixedFunction(const D3DDrawState& st, DWORD fvf);
@@ -57,4 +62,7 @@ private:
     bool m_bAlphaWrites = false;
     int m_maxTextureUnits = 1;
     std::vector<unsigned char> m_scratch;
+    const D3DCmdCopyToBackBuffer* m_pBehind = nullptr; // the copy waiting behind the draws
+    bool m_bStencilCanMark = false; // the target has a stencil buffer
+    bool m_bStencilClear = false;   // the stencil is zero everywhere and nothing has drawn since
 };

@@ -227,6 +227,51 @@ TEST_F(GLTest, BackgroundCopyAndTranslucentBlend)
     bb->Release();
 }
 
+// The renderer may draw the background after the opaque draws that follow it, where none of them wrote:
+// what shows must be as if it were copied first, also under a later translucent draw and a later frame.
+TEST_F(GLTest, OpaqueDrawsStayOverTheBackgroundCopy)
+{
+    ASSERT_TRUE(view.IsValid());
+    IDirect3DSurface8 *bg = nullptr, *bb = nullptr;
+    ASSERT_EQ(dev->CreateImageSurface(kSize, kSize, D3DFMT_X8R8G8B8, &bg), D3D_OK);
+    D3DLOCKED_RECT lr;
+    bg->LockRect(&lr, nullptr, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            static_cast<DWORD*>(lr.pBits)[y * (lr.Pitch / 4) + x] = 0xff204060;
+    bg->UnlockRect();
+    dev->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    dev->SetRenderState(D3DRS_AMBIENT, 0xffffffff);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 255), 1.0f, 0);
+        ASSERT_EQ(dev->CopyRects(bg, nullptr, 0, bb, nullptr), D3D_OK);
+        dev->BeginScene();
+        // An opaque red quad over the left half, and behind it (drawn later, farther) a green one over
+        // the whole top half: the red stays in front, the green shows only on the right.
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        SetMaterial(1, 0, 0);
+        DrawQuad(-5, -5, 0, 5, 0);
+        SetMaterial(0, 1, 0);
+        DrawQuad(-5, 0, 5, 5, 1);
+        // A half-transparent white quad over the bottom half.
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        SetMaterial(1, 1, 1, 0.5f);
+        DrawQuad(-5, -5, 5, 0, -1);
+        dev->EndScene();
+        const QImage img = Present();
+        ASSERT_FALSE(img.isNull());
+        ExpectColour(Pixel(img, 8, 8), 0xff, 0x00, 0x00);
+        ExpectColour(Pixel(img, 56, 8), 0x00, 0xff, 0x00);
+        ExpectColour(Pixel(img, 8, 56), 0xff, 0x80, 0x80);
+        ExpectColour(Pixel(img, 56, 56), 0x90, 0xa0, 0xb0);
+    }
+    bg->Release();
+    bb->Release();
+}
+
 TEST(GLWindow, PresentsToWidgetAndReleasesGLWithDevice)
 {
     CD3DWindow window;
