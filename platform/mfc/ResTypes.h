@@ -10,13 +10,11 @@
 #include <string>
 
 // ---- menus ----------------------------------------------------------------------------------------
-#ifndef MF_GRAYED
 #define MF_GRAYED 0x0001u
 #define MF_CHECKED 0x0008u
 #define MF_POPUP 0x0010u
 #define MFT_RADIOCHECK 0x0200u
 #define MF_SEPARATOR 0x0800u
-#endif
 
 // One item: a command {text, id}, a separator {nullptr, 0, MF_SEPARATOR} or a popup {text, 0, MF_POPUP,
 // its items}. Texts are UTF-8 with "&" before the mnemonic letter.
@@ -38,21 +36,17 @@ struct MenuResource
 };
 
 // ---- accelerators ---------------------------------------------------------------------------------
-#ifndef FVIRTKEY
 #define FVIRTKEY 0x01
 #define FNOINVERT 0x02
 #define FSHIFT 0x04
 #define FCONTROL 0x08
 #define FALT 0x10
-#endif
 
-#ifndef VK_BACK
 #define VK_BACK 0x08
 #define VK_RETURN 0x0D
 #define VK_F1 0x70
 #define VK_F4 0x73
 #define VK_F6 0x75
-#endif
 
 // key is a virtual-key code: an upper-case Latin letter or a digit stands for its own key.
 struct ACCEL
@@ -69,9 +63,7 @@ struct AcceleratorTable
 };
 
 // ---- toolbars -------------------------------------------------------------------------------------
-#ifndef ID_SEPARATOR
 #define ID_SEPARATOR 0
-#endif
 
 // Buttons left to right; ID_SEPARATOR is a gap. The n-th button that is not a gap shows image n of the
 // toolbar's picture strip (images cx by cy pixels).
@@ -104,7 +96,6 @@ enum class DlgCtl
 };
 
 // Control styles the templates use.
-#ifndef SS_CENTER
 #define SS_LEFT 0x0000u
 #define SS_CENTER 0x0001u
 #define SS_RIGHT 0x0002u
@@ -127,14 +118,11 @@ enum class DlgCtl
 #define WS_GROUP 0x00020000u
 #define WS_VSCROLL 0x00200000u
 #define WS_BORDER 0x00800000u
-#endif
-#ifndef WS_DISABLED
 #define WS_DISABLED 0x08000000u
 #define LBS_SORT 0x0002u
 #define LVS_LIST 0x0003u
 #define LVS_SINGLESEL 0x0004u
 #define LVS_ALIGNLEFT 0x0800u
-#endif
 
 // Rectangles are in dialog units: x units are a quarter, y units an eighth of the dialog font's average
 // character width and height.

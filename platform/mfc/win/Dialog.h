@@ -131,12 +131,10 @@ struct NMHDR
     UINT code;
 };
 
-#ifndef LVN_ITEMCHANGED
 #define LVN_ITEMCHANGED (0u - 101u)
 #define LVIS_FOCUSED 0x0001u
 #define LVIS_SELECTED 0x0002u
 #define LVIF_STATE 0x0008u
-#endif
 
 struct NMLISTVIEW
 {

@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#ifndef SBPS_NORMAL
 #define SBPS_NORMAL 0x0000u
 #define SBPS_NOBORDERS 0x0100u
 #define SBPS_POPOUT 0x0200u
 #define SBPS_DISABLED 0x04000000u
 #define SBPS_STRETCH 0x08000000u
-#endif
 
 class CStatusBar : public QWidget, public CWnd
 {
