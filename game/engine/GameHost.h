@@ -1,18 +1,11 @@
 #pragma once
 // Everything the game object needs from outside itself. The window layer implements it on the 3D view and
 // the main frame; tests fill it with a fake that records every call, so whole games run headless.
-#include "platform/mfc/AfxRes.h"
+#include "game/res/Resource.h"
 #include "platform/win32/Types.h"
 
 #include <cstddef>
 #include <string>
-
-// Timer ids on the 3D view's window.
-enum : UINT
-{
-    IDT_COMPUTER_STEP = 1, // one step of the computer's plan per tick
-    IDT_ROLL_DELAY = 2,    // the automatic roll after the dieroll delay, fired once
-};
 
 class IGameHost
 {

@@ -147,6 +147,18 @@
 #define ID_ANIMATION_MODE_3 32857
 #define ID_BACKGROUND_PICTURE 32860
 
+// ---- window timers (the ids a window's SetTimer takes) and private window messages ----
+// the 3D view's window
+#define IDT_COMPUTER_STEP 1 // one step of the computer's plan per tick
+#define IDT_ROLL_DELAY 2    // the automatic roll after the dieroll delay, fired once
+// the status bar: scrolling panes move every 100 ms
+#define IDT_STATUS_ANIMATION 20000
+// the network window
+#define IDT_JOIN_LIST 0                // 500 ms while the join dialog is open
+#define IDT_NET_REFRESH 1              // 500 ms while the window lives
+#define IDT_CONNECTION_INFO 2          // nothing starts it
+#define WM_START_NETWORK (WM_USER + 1) // posted to the network window to ask for the connection
+
 // ---- status-bar indicators (their strings give the panes' initial texts and widths) ----
 #define ID_INDICATOR_PENALTY 32812
 #define ID_INDICATOR_ELAPSED 59142
@@ -216,9 +228,9 @@
 #define IDS_PROMPT_END_TURN 61258
 #define IDS_PROMPT_GAME_OVER 61259
 // the interface theme and the 3D view's background picture
-#define IDS_CANNOT_OPEN_FILE 61207     // file name, file-exception cause
-#define IDS_WRONG_HEADER 61213         // file name, the header it must have
-#define IDS_THEME_HEADER 61222         // the first line of a theme file
+#define IDS_CANNOT_OPEN_FILE 61207 // file name, file-exception cause
+#define IDS_WRONG_HEADER 61213     // file name, the header it must have
+#define IDS_THEME_HEADER 61222     // the first line of a theme file
 #define IDS_BACKGROUND_PRELOAD_FAILED 61239
 #define IDS_BACKGROUND_LOAD_FAILED 61240
 #define IDS_BACKGROUND_CREATE_FAILED 61241

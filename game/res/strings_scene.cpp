@@ -8,10 +8,10 @@ void RegisterStrings_scene()
     using win32::Language;
     using win32::StringEntry;
     static const StringEntry english[] = {
-        {61239, "Initial Background Bitmap Surface couldn't be loaded (pre-load): "},
-        {61240, "Initial Background Bitmap Surface couldn't be loaded: "},
-        {61241, "Background Bitmap Surface couldn't be created"},
-        {61242, "Background Bitmap Surface couldn't be scaled"},
+        {IDS_BACKGROUND_PRELOAD_FAILED, "Initial Background Bitmap Surface couldn't be loaded (pre-load): "},
+        {IDS_BACKGROUND_LOAD_FAILED, "Initial Background Bitmap Surface couldn't be loaded: "},
+        {IDS_BACKGROUND_CREATE_FAILED, "Background Bitmap Surface couldn't be created"},
+        {IDS_BACKGROUND_SCALE_FAILED, "Background Bitmap Surface couldn't be scaled"},
         {IDS_D3D_CREATE_DEVICE, "Could not create the graphics device."},
         {IDS_D3D_NO_LIBRARY, "Could not initialise the graphics library."},
         {IDS_D3D_NO_DEVICE, "Could not find a graphics device the program can use."},
@@ -20,10 +20,10 @@ void RegisterStrings_scene()
         {IDS_FILTER_THEMES, "Interface Theme Files (*.tem);;All Files (*)"},
     };
     static const StringEntry russian[] = {
-        {61239, "Не могу создать Bitmap Surface для фоновой картинки (pre-load): "},
-        {61240, "Не могу загрузить Bitmap Surface: "},
-        {61241, "Не могу создать Bitmap Surface для фоновой картинки"},
-        {61242, "Не могу масштабировать Bitmap Surface для фоновой картинки"},
+        {IDS_BACKGROUND_PRELOAD_FAILED, "Не могу создать Bitmap Surface для фоновой картинки (pre-load): "},
+        {IDS_BACKGROUND_LOAD_FAILED, "Не могу загрузить Bitmap Surface: "},
+        {IDS_BACKGROUND_CREATE_FAILED, "Не могу создать Bitmap Surface для фоновой картинки"},
+        {IDS_BACKGROUND_SCALE_FAILED, "Не могу масштабировать Bitmap Surface для фоновой картинки"},
         {IDS_D3D_CREATE_DEVICE, "Не удалось создать графическое устройство."},
         {IDS_D3D_NO_LIBRARY, "Не удалось запустить графическую библиотеку."},
         {IDS_D3D_NO_DEVICE, "Не найдено графическое устройство, с которым может работать программа."},

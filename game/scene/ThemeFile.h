@@ -30,7 +30,7 @@ private:
 
 // Opens the file and checks that its first line begins with the text of string nHeaderId without that
 // string's last character (its line break). On TRUE the file is open at line 2; on FALSE the user has
-// been shown why (61207: cannot open, 61213: wrong header).
+// been shown why (IDS_CANNOT_OPEN_FILE, IDS_WRONG_HEADER).
 BOOL OpenHeaderedTextFile(CThemeTextFile& file, const std::string& fileName, UINT nHeaderId);
 
 // The keys of a theme file, in the order they are searched in every line.

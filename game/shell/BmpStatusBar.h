@@ -2,6 +2,7 @@
 // The frame's status bar: the framework's panes, indicators, texts and styles, painted off-screen over
 // the interface background picture, with a mode word per pane (text, number, bitmap or progress; scroll,
 // repeat, stretch, transparent) and a 100 ms timer that animates scrolling panes.
+#include "game/res/Resource.h"
 #include "game/shell/BmpBackground.h"
 #include "platform/mfc/win/StatusBar.h"
 
@@ -28,11 +29,6 @@ enum : UINT
     SPM_STRETCH = 0x20000000u,
     SPM_SMOOTH = 0x40000000u,
     SPM_TRANSPARENT = 0x80000000u,
-};
-
-enum : UINT
-{
-    IDT_STATUS_ANIMATION = 20000,
 };
 
 using COLORREF = DWORD; // 0x00BBGGRR

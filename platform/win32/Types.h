@@ -26,10 +26,8 @@ struct PALETTEENTRY
     BYTE peRed, peGreen, peBlue, peFlags;
 };
 
-#ifndef TRUE
 #define TRUE 1
 #define FALSE 0
-#endif
 
 #define S_OK ((HRESULT)0)
 #define S_FALSE ((HRESULT)1)

@@ -2,6 +2,7 @@
 // the three end-turn modes, and the announcement of a win.
 #include "game/engine/tests/EngineTestUtil.h"
 #include "game/engine/tests/FakeGameHost.h"
+#include "game/res/Resource.h"
 #include "game/res/Strings.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/win32/StringTable.h"
@@ -190,11 +191,16 @@ TEST_F(TurnFixture, EndOfTurnUnderTheThreeModes)
         bool autoRoll;
         UINT prompt;
     } cases[] = {
-        {ENDTURN_MANUAL, 0, 0, false, 61258},   {ENDTURN_MANUAL, 0, 1, false, 61255},
-        {ENDTURN_MANUAL, -1, 0, false, 61255},  {ENDTURN_NORMAL, 0, 0, true, 61254},
-        {ENDTURN_NORMAL, 0, 1, false, 61255},   {ENDTURN_NORMAL, 1, 0, false, 61255},
-        {ENDTURN_NORMAL, -1, 1, true, 61254},   {ENDTURN_NORMAL, -2, 0, false, 61258},
-        {ENDTURN_AUTOMATIC, 0, 1, true, 61254}, {ENDTURN_AUTOMATIC, -2, 0, true, 61254},
+        {ENDTURN_MANUAL, 0, 0, false, IDS_PROMPT_END_TURN},
+        {ENDTURN_MANUAL, 0, 1, false, IDS_PROMPT_CLICK_TO_ROLL},
+        {ENDTURN_MANUAL, -1, 0, false, IDS_PROMPT_CLICK_TO_ROLL},
+        {ENDTURN_NORMAL, 0, 0, true, IDS_PROMPT_WAIT_OPPONENT},
+        {ENDTURN_NORMAL, 0, 1, false, IDS_PROMPT_CLICK_TO_ROLL},
+        {ENDTURN_NORMAL, 1, 0, false, IDS_PROMPT_CLICK_TO_ROLL},
+        {ENDTURN_NORMAL, -1, 1, true, IDS_PROMPT_WAIT_OPPONENT},
+        {ENDTURN_NORMAL, -2, 0, false, IDS_PROMPT_END_TURN},
+        {ENDTURN_AUTOMATIC, 0, 1, true, IDS_PROMPT_WAIT_OPPONENT},
+        {ENDTURN_AUTOMATIC, -2, 0, true, IDS_PROMPT_WAIT_OPPONENT},
     };
     for (const Case& c : cases)
     {
@@ -351,14 +357,15 @@ TEST_F(TurnFixture, AnnouncementsOfTheThreeKindsOfWin)
 TEST(Prompts, TextsOfBothLanguages)
 {
     RegisterStringTables();
-    EXPECT_EQ(win32::LoadResString(win32::Language::English, 61254), "Wait for opponent move...");
-    EXPECT_EQ(win32::LoadResString(win32::Language::Russian, 61255),
+    EXPECT_EQ(win32::LoadResString(win32::Language::English, IDS_PROMPT_WAIT_OPPONENT),
+              "Wait for opponent move...");
+    EXPECT_EQ(win32::LoadResString(win32::Language::Russian, IDS_PROMPT_CLICK_TO_ROLL),
               "Ваш ход! Нажмите левую кнопку мыши, чтобы бросить кости.");
     EXPECT_EQ(
-        win32::LoadResString(win32::Language::English, 61259),
+        win32::LoadResString(win32::Language::English, IDS_PROMPT_GAME_OVER),
         "Game over; press a \"New game\" toolbar button, or choose \"Game\"->\"New game\" from menu to start "
         "a new game.");
-    for (UINT id = 61254; id <= 61259; ++id)
+    for (UINT id = IDS_PROMPT_WAIT_OPPONENT; id <= IDS_PROMPT_GAME_OVER; ++id)
         for (auto lang : {win32::Language::English, win32::Language::Russian})
             EXPECT_FALSE(win32::LoadResString(lang, id).empty()) << id;
 }

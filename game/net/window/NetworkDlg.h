@@ -6,6 +6,7 @@
 // game through it, on the user-interface thread and in the order they arrived. It owns the game server or
 // client and ends the session when it goes.
 #include "game/net/NetworkWindow.h"
+#include "game/res/Resource.h"
 #include "platform/mfc/win/Dialog.h"
 
 #include <QIcon>
@@ -13,13 +14,8 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-#define WM_START_NETWORK (WM_USER + 1)
 
-// Timers of the network window.
-constexpr UINT_PTR IDT_JOIN_LIST = 0;       // 500 ms while the join dialog is open
-constexpr UINT_PTR IDT_NET_REFRESH = 1;     // 500 ms while the window lives
-constexpr UINT_PTR IDT_CONNECTION_INFO = 2; // nothing starts it
-constexpr UINT NET_REFRESH_PERIOD = 500;
+constexpr UINT NET_REFRESH_PERIOD = 500; // the period of IDT_JOIN_LIST and IDT_NET_REFRESH, in ms
 
 class CWidgetTimerHost;
 

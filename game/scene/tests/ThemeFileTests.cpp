@@ -1,5 +1,6 @@
 #include "game/scene/ThemeFile.h"
 
+#include "game/res/Resource.h"
 #include "game/res/Strings.h"
 #include "platform/mfc/MsgBox.h"
 #include "platform/win32/StringTable.h"
@@ -54,7 +55,7 @@ protected:
             });
         Recorder r;
         CThemeTextFile f;
-        const BOOL ok = OpenHeaderedTextFile(f, name, 61222);
+        const BOOL ok = OpenHeaderedTextFile(f, name, IDS_THEME_HEADER);
         if (opened) *opened = ok;
         if (ok) ApplyThemeLines(f, r);
         return r.applied;

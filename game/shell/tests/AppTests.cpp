@@ -199,9 +199,9 @@ TEST_F(App, PromptPaneKeepsMenuPromptsAndTakesTheGamesPromptBack)
     CGame& g = f.m_wndView.m_game;
     const std::string idle = "   ";
     f.m_wndStatusBar.SetPaneText(0, idle);
-    g.m_nPromptId = 61254;
+    g.m_nPromptId = IDS_PROMPT_WAIT_OPPONENT;
     f.UpdatePromptPane(nullptr);
-    const std::string prompt = win32::LoadResString(win32::Language::English, 61254);
+    const std::string prompt = win32::LoadResString(win32::Language::English, IDS_PROMPT_WAIT_OPPONENT);
     ASSERT_FALSE(prompt.empty());
     EXPECT_EQ(Pane(f, 0), prompt);
 
@@ -209,14 +209,14 @@ TEST_F(App, PromptPaneKeepsMenuPromptsAndTakesTheGamesPromptBack)
     f.m_wndToolBar.m_pfnFlyBy(ID_GAME_NEW);
     const std::string menuPrompt = Pane(f, 0);
     EXPECT_EQ(menuPrompt, "Start a new game (with currently selected rules and settings)");
-    g.m_nPromptId = 61255;
+    g.m_nPromptId = IDS_PROMPT_CLICK_TO_ROLL;
     f.UpdatePromptPane(nullptr);
     EXPECT_EQ(Pane(f, 0), menuPrompt);
     // The pointer leaves: the idle text comes back, then the game's prompt.
     f.m_wndToolBar.m_pfnFlyBy(0);
     EXPECT_EQ(Pane(f, 0), idle);
     f.UpdatePromptPane(nullptr);
-    EXPECT_EQ(Pane(f, 0), win32::LoadResString(win32::Language::English, 61255));
+    EXPECT_EQ(Pane(f, 0), win32::LoadResString(win32::Language::English, IDS_PROMPT_CLICK_TO_ROLL));
     // Prompt id 0 empties the pane.
     g.m_nPromptId = 0;
     f.UpdatePromptPane(nullptr);

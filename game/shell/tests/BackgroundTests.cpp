@@ -1,5 +1,6 @@
 #include "ShellTestEnv.h"
 
+#include "game/res/Resource.h"
 #include "game/shell/BmpBackground.h"
 #include "game/shell/BmpDialog.h"
 
@@ -184,7 +185,7 @@ TEST(BmpDialog, PaintsThePictureOfTheFrameBehindItsControls)
     CBitmap* const saved = g_pBackgroundBitmap;
     g_pBackgroundBitmap = &p.bitmap;
     {
-        CBmpDialog dlg(100);
+        CBmpDialog dlg(IDD_ABOUTBOX);
         EXPECT_TRUE(dlg.m_background.HasPicture());
         // A picture handed over later does not reach a dialog that exists already.
         CBitmap other;
@@ -210,7 +211,7 @@ TEST(BmpDialog, PaintsThePictureOfTheFrameBehindItsControls)
     }
     {
         g_pBackgroundBitmap = nullptr;
-        CBmpDialog plain(100);
+        CBmpDialog plain(IDD_ABOUTBOX);
         EXPECT_FALSE(plain.m_background.HasPicture());
     }
     g_pBackgroundBitmap = saved;

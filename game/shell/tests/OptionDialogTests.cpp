@@ -303,7 +303,7 @@ TEST_F(OptionDialogs, EveryDialogIsFixedAndFitsItsTextsAndCaptionInBothSets)
     {
         win32::SetResourceLanguage(lang);
         CStatisticsBar bar;
-        ASSERT_TRUE(bar.Create(nullptr, IDD_STATISTICS_BAR, 0, 0xE805));
+        ASSERT_TRUE(bar.Create(nullptr, IDD_STATISTICS_BAR, 0, AFX_IDW_DIALOGBAR));
         for (UINT nText : {IDS_STAT_DOUBLES, IDS_STAT_PIPS_ROLLED, IDS_STAT_PIPS_SKIPPED, IDS_STAT_STONES_HIT})
         {
             const UINT nItem = nText == IDS_STAT_DOUBLES       ? IDC_STAT_DOUBLES

@@ -115,12 +115,12 @@ TEST_F(ThemeSwitch, ViewCommandsOpenTheOptionDialogs)
         [&](CDialog& d)
         {
             opened.push_back(d.GetTemplateId());
-            if (auto* slider = qobject_cast<QSlider*>(d.GetDlgItem(1005)))
+            if (auto* slider = qobject_cast<QSlider*>(d.GetDlgItem(IDC_BRIGHTNESS_SLIDER)))
             {
                 EXPECT_EQ(slider->value(), savedBrightness);
                 slider->setValue(150);
             }
-            if (auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItem(1054))) edit->setText("2500");
+            if (auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItem(IDC_DELAY_EDIT))) edit->setText("2500");
             d.OnOK();
         });
     f.SendMessage(WM_COMMAND, ID_TEXTURE_BRIGHTNESS, 0);

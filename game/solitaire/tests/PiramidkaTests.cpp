@@ -427,11 +427,33 @@ TEST_F(TileGame, ClearRecordsAsksFirstThenEmptiesAndSavesTheTable)
 TEST(TileStrings, EveryTextInBothSets)
 {
     RegisterStringTables();
-    const UINT ids[] = {32794, 32795, 32807, 32810, 61204, 61205, 61206, 61208, 61209, 61210, 61211, 61212,
-                        61214, 61215, 61217, 61218, 61219, 61223, 61225, 61226, 61227, 61228, 61229, 61231};
+    const UINT ids[] = {ID_TILE_SHUFFLE,
+                        ID_TILE_HINT,
+                        ID_TILE_REDO,
+                        ID_TILE_NEXT_PAIR,
+                        IDS_TILE_FREE_PAIRS,
+                        IDS_TILE_TILES_LEFT,
+                        IDS_TILE_NO_MOVES,
+                        IDS_LAYOUT_CANT_OPEN,
+                        IDS_LAYOUT_BAD_HEADER,
+                        IDS_LAYOUT_BAD_LINE,
+                        IDS_CANNOT_CREATE_FILE,
+                        IDS_LAYOUT_NO_TILES,
+                        IDS_LAYOUT_UNPAIRED,
+                        IDS_LAYOUT_CANT_GENERATE,
+                        IDS_RECORD_TABLE_HEADER,
+                        IDS_RECORDS_BAD_HEADER,
+                        IDS_RECORDS_BAD_LINE,
+                        IDS_TILE_GAME_WON,
+                        IDS_TILE_PENALTIES,
+                        IDS_TILE_SHUFFLES,
+                        IDS_TILE_HINTS,
+                        IDS_TILE_UNDOS,
+                        IDS_TILE_PENALTY_TOTAL,
+                        IDS_CLEAR_RECORDS_ASK};
     for (UINT id : ids)
         for (auto lang : {win32::Language::Russian, win32::Language::English})
             EXPECT_FALSE(win32::LoadResString(lang, id).empty()) << id;
-    EXPECT_EQ(win32::LoadResString(win32::Language::Russian, 61204), "Свободных пар: %d");
-    EXPECT_EQ(win32::LoadResString(win32::Language::English, 61204), "Free pairs: %d");
+    EXPECT_EQ(win32::LoadResString(win32::Language::Russian, IDS_TILE_FREE_PAIRS), "Свободных пар: %d");
+    EXPECT_EQ(win32::LoadResString(win32::Language::English, IDS_TILE_FREE_PAIRS), "Free pairs: %d");
 }

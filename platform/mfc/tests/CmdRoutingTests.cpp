@@ -10,7 +10,7 @@ namespace
 constexpr UINT ID_SHARED = 32862; // handled by the game and by the frame
 constexpr UINT ID_GAME_ONLY = 32863;
 constexpr UINT ID_FRAME_ONLY = 32811;
-constexpr UINT ID_APP_ONLY = 57664;
+constexpr UINT ID_APP_ONLY = ID_APP_ABOUT;
 constexpr UINT ID_NOBODY = 32807;
 constexpr UINT ID_EMPTY_UPDATE = 32842;
 constexpr UINT ID_POPUP_FIRST = 32813, ID_POPUP_LAST = 32833;
