@@ -156,33 +156,18 @@ CArtMesh* LoadStoneMesh(IDirect3DDevice8* pDevice, const char* strName)
     return pMesh;
 }
 
-namespace
-{
-// The art the default theme names, by key (the last line that names a key wins, as when it is applied).
-class CThemeArt : public IThemeTarget
-{
-public:
-    void ApplyThemeKey(int nKey, const std::string& value) override { m_names[size_t(nKey)] = value; }
-    const char* Name(int nKey) const { return m_names[size_t(nKey)].c_str(); }
-
-private:
-    std::string m_names[std::size(g_szThemeKeys)];
-};
-} // namespace
-
 HRESULT CGame::InitDeviceResources(IDirect3DDevice8* pDevice)
 {
     // The default art is what the default theme names; a file that cannot be read names nothing, and the
     // theme command tells the user why when it applies the same file.
-    CThemeArt art;
-    ReadThemeKeysQuietly(g_szDefaultThemeFile, art);
+    const CThemeNames art = DefaultThemeNames();
     // The view's LoadBoardModel and LoadStoneModel do the same and set the projection after; the view
     // sets it once this returns.
-    LoadBoardMesh(pDevice, art.Name(THEME_KEY_BOARD));
-    g_textureCache.Load(pDevice, art.Name(THEME_KEY_WHITE_TEX), &g_pWhiteTexture, FALSE);
-    g_textureCache.Load(pDevice, art.Name(THEME_KEY_BLACK_TEX), &g_pBlackTexture, FALSE);
-    LoadStoneMesh(pDevice, art.Name(THEME_KEY_STONE));
-    g_meshCache.Load(pDevice, art.Name(THEME_KEY_DICE), &g_pDiceMesh);
+    LoadBoardMesh(pDevice, art.Name(THEME_KEY_BOARD).c_str());
+    g_textureCache.Load(pDevice, art.Name(THEME_KEY_WHITE_TEX).c_str(), &g_pWhiteTexture, FALSE);
+    g_textureCache.Load(pDevice, art.Name(THEME_KEY_BLACK_TEX).c_str(), &g_pBlackTexture, FALSE);
+    LoadStoneMesh(pDevice, art.Name(THEME_KEY_STONE).c_str());
+    g_meshCache.Load(pDevice, art.Name(THEME_KEY_DICE).c_str(), &g_pDiceMesh);
     g_meshCache.Load(pDevice, "stakan.X", &g_pCupMesh);
     BuildDieFaceTable();
     return S_OK;

@@ -57,6 +57,7 @@ HRESULT C3DView::InitDeviceResources()
 {
     m_game.InitDeviceResources(m_pDevice);
     CreateFonts();
+    if (g_str3DBackgroundPath.empty()) g_str3DBackgroundPath = DefaultThemeArtPath(THEME_KEY_3D_BACK);
     LoadBackgroundPicture();
     OnNormalizeCamera();
     return S_OK;

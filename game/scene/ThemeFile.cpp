@@ -106,6 +106,19 @@ BOOL ReadThemeKeysQuietly(const std::string& fileName, IThemeTarget& target)
     return TRUE;
 }
 
+CThemeNames DefaultThemeNames()
+{
+    CThemeNames names;
+    ReadThemeKeysQuietly(g_szDefaultThemeFile, names);
+    return names;
+}
+
+std::string DefaultThemeArtPath(int nKey)
+{
+    const std::string name = DefaultThemeNames().Name(nKey);
+    return win32::IsConfinedName(name) ? "Art\\" + name : std::string();
+}
+
 BOOL CThemeLine::FindThemeKey(std::string_view key)
 {
     const size_t at = m_strLine.find(key);

@@ -3,6 +3,7 @@
 #include "platform/win32/Types.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -81,3 +82,19 @@ inline constexpr const char g_szDefaultThemeFile[] = "Art\\Default.tem";
 // not be opened or has the wrong header. For reading what a theme names; applying a theme goes through
 // OpenHeaderedTextFile, which tells the user what went wrong.
 BOOL ReadThemeKeysQuietly(const std::string& fileName, IThemeTarget& target);
+
+// The names a theme gives its keys; the last line that names a key wins, as when the theme is applied.
+class CThemeNames : public IThemeTarget
+{
+public:
+    void ApplyThemeKey(int nKey, const std::string& value) override { m_names[size_t(nKey)] = value; }
+    const std::string& Name(int nKey) const { return m_names[size_t(nKey)]; }
+
+private:
+    std::string m_names[std::size(g_szThemeKeys)];
+};
+
+// The names of the default theme, read quietly: empty names when it cannot be read.
+CThemeNames DefaultThemeNames();
+// "Art\" + the default theme's name for the key; empty when it names none or a name outside the Art folder.
+std::string DefaultThemeArtPath(int nKey);

@@ -25,7 +25,7 @@
 
 C3DView* g_pView = nullptr;
 std::string g_strThemePath = g_szDefaultThemeFile;
-std::string g_str3DBackgroundPath = "Art\\Mramor.bmp";
+std::string g_str3DBackgroundPath; // until set, the default theme's 3D_BACK
 int g_nBrightness = 96;
 BOOL g_bSizing = 0;
 BOOL g_bFragmentTextures = 1;

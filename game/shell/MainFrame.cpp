@@ -21,7 +21,7 @@
 #include <algorithm>
 
 std::unique_ptr<IFrameMenuManager> (*g_pfnCreateMenuManager)() = nullptr;
-std::string g_strBackgroundPath = "Art\\Mramor.bmp";
+std::string g_strBackgroundPath; // until set, the default theme's MENU_BACK
 
 namespace
 {
@@ -127,6 +127,7 @@ int CMainFrame::OnCreate()
     if (!m_wndStatisticsBar.Create(this, IDD_STATISTICS_BAR, CBRS_ALIGN_TOP, AFX_IDW_DIALOGBAR)) return -1;
 
     // A missing picture is no failure: the surfaces fall back to their plain look.
+    if (g_strBackgroundPath.empty()) g_strBackgroundPath = DefaultThemeArtPath(THEME_KEY_MENU_BACK);
     m_bmpBackground.LoadFromFile(g_strBackgroundPath);
     g_pBackgroundBitmap = &m_bmpBackground;
 
