@@ -56,7 +56,7 @@ Mesh BuildDie()
     const float half = geo::kDieEdge / 2, radius = geo::kDieCornerRadius, inner = half - radius;
     // Grid lines across a face: the rounded part in equal angle steps up to the 45 degree seam.
     std::vector<float> lines;
-    const int arcSteps = 4;
+    const int arcSteps = 2;
     for (int i = arcSteps; i >= 1; --i)
         lines.push_back(-(inner + radius * std::tan(kPi / 4 * i / arcSteps)));
     lines.push_back(-inner);
