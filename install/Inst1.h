@@ -98,6 +98,12 @@ private:
     void RemoveCreated();
     void Fail(const std::string& message);
     void Quit();
+    // The copy of one source folder (a real path, and its Windows-style name for messages) into a
+    // destination folder resolved once.
+    struct TDestFolder;
+    void CopyFolder(const std::string& srcReal, const std::string& src, TDestFolder& dst, const std::string& dstName);
+    // Makes the destination folder and its missing parents, remembering each one made.
+    void MakeFolder(TDestFolder& folder);
 
     std::string FExeDir;
     std::uint8_t FPage = 0;

@@ -9,10 +9,14 @@
 #include "platform/win32/Process.h"
 #include "platform/win32/StringTable.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 using namespace vcl;
@@ -29,24 +33,38 @@ bool IsPlainFolderName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string::npos;
 }
 
-// Entries of a folder as the copy takes them: names beginning with a full stop are skipped.
+// Entries of a folder as the copy takes them: names beginning with a full stop are skipped, and so are
+// names with a backslash, which no Windows-style name can reach.
 struct Entry
 {
     std::string name;
     bool folder;
 };
-std::optional<std::vector<Entry>> ListFolder(const std::string& folder)
+std::string Join(const std::string& folder, const std::string& name)
 {
-    DIR* d = ::opendir(RealPath(folder).c_str());
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+// real: a real path. A link to a file counts as that file; a link to a folder or to nothing is left out.
+std::optional<std::vector<Entry>> ListFolder(const std::string& real)
+{
+    DIR* d = ::opendir(real.c_str());
     if (!d) return std::nullopt;
     std::vector<Entry> out;
-    const std::string real = RealPath(folder);
     while (dirent* e = ::readdir(d))
     {
-        if (e->d_name[0] == '.') continue;
+        if (e->d_name[0] == '.' || std::strchr(e->d_name, '\\')) continue;
+        if (e->d_type == DT_DIR || e->d_type == DT_REG)
+        {
+            out.push_back({e->d_name, e->d_type == DT_DIR});
+            continue;
+        }
+        const std::string path = Join(real, e->d_name);
         struct stat st;
-        if (::lstat((real + "/" + e->d_name).c_str(), &st) != 0) continue;
-        out.push_back({e->d_name, S_ISDIR(st.st_mode)});
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode))
+            out.push_back({e->d_name, true});
+        else if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            out.push_back({e->d_name, false});
     }
     ::closedir(d);
     return out;
@@ -247,63 +265,156 @@ void TInstform::DoInstall()
     Close();
 }
 
-int TInstform::CountFiles(const std::string& folder)
+namespace
 {
-    const std::string dir = NormalizeFolder(folder, false);
-    const auto entries = ListFolder(dir);
+int CountRealFiles(const std::string& real)
+{
+    const auto entries = ListFolder(real);
     if (!entries) return 0;
     int count = 0;
     for (const Entry& e : *entries)
-        if (e.folder)
-            count += CountFiles(dir + NormalizeFolder(e.name, false));
-        else if (FileExists(dir + e.name))
-            ++count;
+        count += e.folder ? CountRealFiles(Join(real, e.name)) : 1;
     return count;
+}
+
+// Letters folded as the path rules fold them.
+std::string Folded(const std::string& name)
+{
+    std::string out = name;
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+} // namespace
+
+// A destination folder of the copy, resolved once: its real path, whether something stands there, and
+// its entries, so that each name is matched as the path rules match it (the exact name, else the first
+// name in sorted order equal to it without regard to letter case) without going back to the disk.
+struct TInstform::TDestFolder
+{
+    std::string real;
+    std::string name; // as it stands in the parent
+    TDestFolder* parent = nullptr;
+    bool present = false;
+    bool makeTried = false;
+    std::unordered_set<std::string> names;
+    std::unordered_map<std::string, std::string> folded;
+
+    void Add(const std::string& entry)
+    {
+        names.insert(entry);
+        auto [it, added] = folded.emplace(Folded(entry), entry);
+        if (!added && entry < it->second) it->second = entry;
+    }
+    // The entry the name stands for; nothing when no entry does.
+    const std::string* Match(const std::string& entry) const
+    {
+        if (const auto it = names.find(entry); it != names.end()) return &*it;
+        if (const auto it = folded.find(Folded(entry)); it != folded.end()) return &it->second;
+        return nullptr;
+    }
+    void Load()
+    {
+        if (DIR* d = ::opendir(real.c_str()))
+        {
+            while (dirent* e = ::readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) Add(e->d_name);
+            ::closedir(d);
+        }
+    }
+};
+
+int TInstform::CountFiles(const std::string& folder)
+{
+    return CountRealFiles(RealPath(NormalizeFolder(folder, false)));
 }
 
 void TInstform::CopyTree(const std::string& source, const std::string& dest)
 {
     const std::string src = NormalizeFolder(source, false), dst = NormalizeFolder(dest, false);
-    const auto entries = ListFolder(src);
+    TDestFolder root;
+    root.real = RealPath(dst);
+    struct stat st;
+    root.present = ::stat(root.real.c_str(), &st) == 0;
+    if (root.present && S_ISDIR(st.st_mode)) root.Load();
+    CopyFolder(RealPath(src), src, root, dst);
+}
+
+void TInstform::MakeFolder(TDestFolder& folder)
+{
+    if (folder.present || folder.makeTried) return;
+    folder.makeTried = true;
+    // The folders this copy brings into being are remembered, so Cancel or a failure takes back only them.
+    std::vector<std::string> missing;
+    if (folder.parent)
+    {
+        MakeFolder(*folder.parent);
+        missing.push_back(folder.real);
+    }
+    else
+    {
+        std::error_code ec;
+        for (fs::path p = folder.real; !p.empty() && !fs::exists(p, ec); p = p.parent_path())
+        {
+            missing.insert(missing.begin(), p.string());
+            if (p == p.parent_path()) break;
+        }
+    }
+    for (const std::string& m : missing)
+        if (::mkdir(m.c_str(), 0777) == 0)
+            FCreated.push_back(m);
+        else if (errno != EEXIST)
+            return; // the copy of the first file names what could not be made
+    folder.present = true;
+    if (folder.parent) folder.parent->Add(folder.name);
+}
+
+void TInstform::CopyFolder(const std::string& srcReal, const std::string& src, TDestFolder& dst,
+                           const std::string& dstName)
+{
+    const auto entries = ListFolder(srcReal);
     if (!entries) return;
     for (const Entry& e : *entries)
     {
         if (FCancelRequested) return;
+        const std::string* match = dst.Match(e.name);
+        const std::string target = Join(dst.real, match ? *match : e.name);
         if (e.folder)
         {
-            CopyTree(src + NormalizeFolder(e.name, false), dst + NormalizeFolder(e.name, false));
+            TDestFolder sub;
+            sub.real = target;
+            sub.name = match ? *match : e.name;
+            sub.parent = &dst;
+            sub.present = match != nullptr;
+            if (sub.present) sub.Load();
+            CopyFolder(Join(srcReal, e.name), src + NormalizeFolder(e.name, false), sub,
+                       dstName + NormalizeFolder(e.name, false));
             continue;
         }
         Application->ProcessMessages();
         if (FCancelRequested) return;
-        if (!FileExists(src + e.name)) continue;
         Progtex->SetCaption(e.name);
         Progtex->repaint();
 
-        // Remember what this copy brings into being, so Cancel or a failure can take back only that.
-        const fs::path target = RealPath(dst + e.name);
-        std::vector<std::string> made;
-        std::error_code ec;
-        for (fs::path p = target.parent_path(); !p.empty() && !fs::exists(p, ec); p = p.parent_path())
-        {
-            made.insert(made.begin(), p.string());
-            if (p == p.parent_path()) break;
-        }
-        if (!fs::exists(target, ec)) made.push_back(target.string());
+        MakeFolder(dst);
         try
         {
-            CopyFile(src + e.name, dst + e.name, Progres, [this] {
+            CopyRealFile(Join(srcReal, e.name), target, src + e.name, dstName + e.name, Progres, [this] {
                 Application->ProcessMessages();
                 return !FCancelRequested;
             });
         }
         catch (...)
         {
-            for (const std::string& m : made)
-                if (fs::exists(m, ec)) FCreated.push_back(m);
+            struct stat st;
+            if (!match && ::lstat(target.c_str(), &st) == 0) FCreated.push_back(target);
             throw;
         }
-        FCreated.insert(FCreated.end(), made.begin(), made.end());
+        if (!match)
+        {
+            FCreated.push_back(target);
+            dst.Add(e.name);
+        }
         if (FCancelRequested) return;
         ++FCopiedFiles;
         const int percent = ProgressPercent(FCopiedFiles, FTotalFiles);

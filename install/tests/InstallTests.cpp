@@ -323,6 +323,57 @@ TEST_F(InstallTest, CancelMidCopyKeepsWhatTheFolderHeldBefore)
     }
 }
 
+TEST_F(InstallTest, InstallsIntoAFolderWhoseNamesDifferInCase)
+{
+    // The folder and file names are matched without regard to letter case (the exact name first, else the
+    // first in sorted order), so the copy writes into what is there; Cancel leaves exactly what was there.
+    const fs::path dest = m_home / "games" / "ORVANE";
+    const std::vector<std::string> before = {"README.txt", "art/", "art/BOARD.X", "art/mine.tem", "readme.TXT"};
+    Write(m_disc / "Install" / "odd\\name.txt", "no Windows-style name reaches this one");
+    struct Case
+    {
+        int stopAfter; // files; 0: the copy runs to its end
+        std::vector<std::string> after;
+    } const cases[] = {
+        {0, {"D/", "D/one-letter.txt", "Game", "README.txt", "art/", "art/BOARD.X", "art/deeper/", "art/deeper/stone.tga",
+             "art/mine.tem", "readme.TXT", "readme.ico"}},
+        {3, before},
+    };
+    for (const Case& c : cases)
+    {
+        fs::remove_all(m_home);
+        Write(dest / "README.txt", "old");
+        Write(dest / "readme.TXT", "old too");
+        Write(dest / "art" / "BOARD.X", "old board");
+        Write(dest / "art" / "mine.tem", "mine");
+        ASSERT_EQ(CopiedFiles(dest), before);
+        delete m_form;
+        Open();
+        int files = 0;
+        m_form->OnFileCopied = [&] {
+            if (++files == c.stopAfter) Click(m_form->_cancel);
+        };
+        ToFolderPage("C:\\Games");
+        Click(m_form->_next);
+
+        EXPECT_EQ(m_form->TotalFiles(), 5) << c.stopAfter;
+        EXPECT_EQ(CopiedFiles(dest), c.after) << c.stopAfter;
+        EXPECT_EQ(CopiedFiles(m_home / "games"), [&] {
+            std::vector<std::string> all = {"ORVANE/"};
+            for (const std::string& f : c.after)
+                all.push_back("ORVANE/" + f);
+            return all;
+        }()) << c.stopAfter << ": nothing beside the folder that was there";
+        EXPECT_EQ(Read(dest / "readme.TXT"), "old too") << c.stopAfter;
+        if (c.stopAfter == 0)
+        {
+            EXPECT_EQ(Read(dest / "README.txt"), "readme");
+            EXPECT_EQ(Read(dest / "art" / "BOARD.X"), std::string(300000, 'b'));
+            EXPECT_EQ(fs::last_write_time(dest / "art" / "BOARD.X"), m_oldTime);
+        }
+    }
+}
+
 TEST_F(InstallTest, CopyErrorsNameTheFileAndCreateNoMenu)
 {
     const fs::path unreadable = m_disc / "Install" / "Art" / "unreadable.x";

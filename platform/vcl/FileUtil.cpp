@@ -87,22 +87,34 @@ bool ClearDir(std::string_view folder, bool deleteSelf)
 
 void CopyFile(std::string_view source, std::string_view dest, TGauge* gauge, const std::function<bool()>& afterPiece)
 {
-    const std::string src = RealPath(source), dst = RealPath(dest);
+    const std::string dst = RealPath(dest);
+    std::error_code ec;
+    fs::create_directories(fs::path(dst).parent_path(), ec);
+    CopyRealFile(RealPath(source), dst, source, dest, gauge, afterPiece);
+}
+
+void CopyRealFile(const std::string& src, const std::string& dst, std::string_view source, std::string_view dest,
+                  TGauge* gauge, const std::function<bool()>& afterPiece)
+{
     Fd in;
     in.fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0) throw EFOpenError(std::string(source));
 
-    std::error_code ec;
-    fs::create_directories(fs::path(dst).parent_path(), ec);
-    struct stat dstat;
-    if (::stat(dst.c_str(), &dstat) == 0 && (S_ISDIR(dstat.st_mode) || (dstat.st_mode & 0222) == 0))
-        throw EFCreateError(std::string(dest));
     const mode_t mode = ((st.st_mode & 0111) ? 0777 : 0666) & ~Umask();
     Fd out;
-    out.fd = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    // A new file takes its mode at creation; one that was there is replaced only when it is not read-only
+    // (the superuser could write it anyway) and gets the mode afterwards.
+    out.fd = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out.fd < 0 && errno == EEXIST)
+    {
+        struct stat dstat;
+        if (::stat(dst.c_str(), &dstat) == 0 && (S_ISDIR(dstat.st_mode) || (dstat.st_mode & 0222) == 0))
+            throw EFCreateError(std::string(dest));
+        out.fd = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+        if (out.fd >= 0) ::fchmod(out.fd, mode);
+    }
     if (out.fd < 0) throw EFCreateError(std::string(dest));
-    ::fchmod(out.fd, mode);
 
     if (gauge)
     {

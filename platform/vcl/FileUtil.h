@@ -27,4 +27,8 @@ bool ClearDir(std::string_view folder, bool deleteSelf);
 // Raises EFOpenError, EFCreateError, EReadError or EWriteError, each naming the file.
 void CopyFile(std::string_view source, std::string_view dest, TGauge* gauge,
               const std::function<bool()>& afterPiece = {});
+// The same copy between real paths (the destination's folder already there), for callers that resolved
+// the names once for a whole folder; the errors name sourceName and destName.
+void CopyRealFile(const std::string& source, const std::string& dest, std::string_view sourceName,
+                  std::string_view destName, TGauge* gauge, const std::function<bool()>& afterPiece = {});
 } // namespace vcl

@@ -146,6 +146,14 @@ TEST(FileUtil, CopyKeepsTimeAndRunBitsAndDrivesTheGauge)
     ASSERT_FALSE(positions.empty());
     EXPECT_EQ(positions.back(), 3 << 20);
 
+    // A file of the same name is replaced and takes the source's run bits and time.
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << "older and shorter";
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+    CopyFile((dir / "game").string(), copy.string(), nullptr);
+    EXPECT_EQ(fs::file_size(copy), 3u << 20);
+    EXPECT_EQ(fs::last_write_time(copy), when);
+    EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_exec, fs::perms::none);
+
     // A read-only file of the same name refuses the copy; a missing source cannot be opened.
     fs::permissions(copy, fs::perms::owner_read);
     EXPECT_THROW(CopyFile((dir / "game").string(), copy.string(), nullptr), EFCreateError);
