@@ -5,7 +5,8 @@
 // from the newest entry back. A failed load caches nothing and shows nothing: the caller gets null and the
 // reason, and the next load of that name tries the file again. The reasons of the texture and model
 // caches: E_INVALIDARG for a name that would leave the Art folder, D3DERR_NOTFOUND when no file of that
-// name is there (an empty name included), else what reading the file failed with. Entries never leave a cache before the program ends.
+// name is there (an empty name included), else what reading the file failed with. Entries never leave a cache
+// before the program ends.
 //
 // The four caches are globals built before main, in the order textures, segments, models, fonts, and
 // destroyed in the opposite order. User-interface thread only.

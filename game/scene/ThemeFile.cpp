@@ -101,7 +101,8 @@ BOOL ReadThemeKeysQuietly(const std::string& fileName, IThemeTarget& target)
 {
     CThemeTextFile file;
     int cause = 0;
-    if (!file.Open(fileName, cause) || !ReadHeader(file, win32::LoadResString(IDS_THEME_HEADER))) return FALSE;
+    if (!file.Open(fileName, cause) || !ReadHeader(file, win32::LoadResString(IDS_THEME_HEADER)))
+        return FALSE;
     ApplyThemeLines(file, target);
     return TRUE;
 }

@@ -28,8 +28,9 @@ public:
 extern std::string g_strRequestedBackground;
 
 // Reads the theme file themePath and applies every key of every line in order. Values name files inside
-// the Art folder: an absolute name or one with ".." is refused with IDS_CANNOT_OPEN_FILE (cause 3, bad path) and
-// changes nothing; a model or texture that does not load is reported with IDS_CANNOT_OPEN_FILE (cause 2 when the loader
-// found no file, 3 when it refused the name, else 1) and the previous one stays. The device resources are refreshed in every case, also after a
-// theme that could not be opened. FALSE when the file could not be opened or has the wrong header.
+// the Art folder: an absolute name or one with ".." is refused with IDS_CANNOT_OPEN_FILE (cause 3, bad path)
+// and changes nothing; a model or texture that does not load is reported with IDS_CANNOT_OPEN_FILE (cause 2
+// when the loader found no file, 3 when it refused the name, else 1) and the previous one stays. The device
+// resources are refreshed in every case, also after a theme that could not be opened. FALSE when the file
+// could not be opened or has the wrong header.
 BOOL ApplyInterfaceTheme(const std::string& themePath, IThemeScene& scene);

@@ -384,15 +384,15 @@ HRESULT D3DXIntersect(ID3DXMesh* pMesh, const D3DXVECTOR3* pRayPos, const D3DXVE
     std::vector<D3DXINTERSECTINFO> hits;
     D3DXINTERSECTINFO best{0, 0, 0, std::numeric_limits<float>::max()};
     bool any = false;
-    ForEachTriangle(pMesh, bytes->data(),
-                    [&](DWORD f, DWORD, DWORD, DWORD, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1,
-                        const D3DXVECTOR3& p2)
-                    {
-                        D3DXINTERSECTINFO h{f, 0, 0, 0};
-                        if (!D3DXIntersectTri(&p0, &p1, &p2, pRayPos, pRayDir, &h.U, &h.V, &h.Dist)) return;
-                        if (ppAllHits) hits.push_back(h);
-                        if (!any || h.Dist < best.Dist) best = h, any = true;
-                    });
+    ForEachTriangle(
+        pMesh, bytes->data(),
+        [&](DWORD f, DWORD, DWORD, DWORD, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2)
+        {
+            D3DXINTERSECTINFO h{f, 0, 0, 0};
+            if (!D3DXIntersectTri(&p0, &p1, &p2, pRayPos, pRayDir, &h.U, &h.V, &h.Dist)) return;
+            if (ppAllHits) hits.push_back(h);
+            if (!any || h.Dist < best.Dist) best = h, any = true;
+        });
     *pHit = any ? TRUE : FALSE;
     if (any)
     {

@@ -47,7 +47,6 @@ struct D3DXDecodedImage
 // Decodes a picture from memory; nameHint (may be null) tells a packed DIB and a TGA by their extension.
 HRESULT D3DXDecodeImage(const void* pData, size_t size, const char* nameHint, D3DXDecodedImage* pImage);
 
-
 // Loads the picture (or its rectangle pSrcRect) into the surface (or its rectangle pDestRect), scaled with
 // the filter: D3DX_FILTER_NONE copies without scaling (black where the picture ends), POINT samples, LINEAR
 // interpolates, TRIANGLE and BOX average when shrinking and interpolate when enlarging; D3DX_DEFAULT is

@@ -398,7 +398,7 @@ TEST_F(ComputerFixture, AHintsLastStepRollsAtOnceForTheComputersPlan)
     ASSERT_TRUE(g.m_bComputerMoving);
     ASSERT_TRUE(host.IsActive(IDT_COMPUTER_STEP));
     EXPECT_EQ(g.m_nNextPlanStep, 0) << "the computer's plan starts at its first step";
-    EXPECT_EQ(g.m_nPromptId, 61254u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_WAIT_OPPONENT);
     const int planned = g.m_pos.nSteps;
     ASSERT_GT(planned, 0);
     int ticks = 0;
@@ -407,7 +407,7 @@ TEST_F(ComputerFixture, AHintsLastStepRollsAtOnceForTheComputersPlan)
     EXPECT_EQ(ticks, planned);
     EXPECT_EQ(g.m_nStepsMade, planned);
     EXPECT_TRUE(g.m_bWaitingForRoll) << "white rolls by a click";
-    EXPECT_EQ(g.m_nPromptId, 61255u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_CLICK_TO_ROLL);
     ExpectConsistent(g.m_pos, "after the computer's plan");
 }
 

@@ -48,7 +48,7 @@ TEST_F(HumanFixture, CompoundMoveFromTheHeadAndItsTakeBack)
 
     Click(Abs(0, SIDE_WHITE));
     ASSERT_TRUE(g.m_bHolding);
-    EXPECT_EQ(g.m_nPromptId, 61257u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_PLACE_STONE);
     EXPECT_EQ(g.m_nAbsBoard[12], 14) << "the held stone is off the board";
     EXPECT_EQ(MarkedPoints(), Sorted({Abs(3, 0), Abs(5, 0), Abs(8, 0)}));
 
@@ -75,7 +75,7 @@ TEST_F(HumanFixture, CompoundMoveFromTheHeadAndItsTakeBack)
     EXPECT_EQ(g.m_pos.nHeadAllowance, 1);
     EXPECT_TRUE(std::equal(std::begin(absBefore), std::end(absBefore), g.m_nAbsBoard));
     EXPECT_EQ(std::memcmp(before.nBoard, g.m_pos.nBoard, sizeof before.nBoard), 0);
-    EXPECT_EQ(g.m_nPromptId, 61256u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_PICK_STONE);
     EXPECT_GT(g.m_nPickSources, 0);
     EXPECT_TRUE(g.m_bPointMark[12]);
     EXPECT_FALSE(g.CanRollDice());
@@ -179,7 +179,7 @@ TEST_F(HumanFixture, PutBackAndClicksOnOtherPoints)
     Click(Abs(0, SIDE_WHITE));
     EXPECT_FALSE(g.m_bHolding) << "its own point puts it back";
     EXPECT_EQ(g.m_nAbsBoard[12], 15);
-    EXPECT_EQ(g.m_nPromptId, 61256u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_PICK_STONE);
     EXPECT_EQ(g.m_nUserMoves, 0);
     EXPECT_EQ(g.m_pos.nDiceLeft, 2);
 
@@ -212,10 +212,10 @@ TEST_F(HumanFixture, APressPicksOnlyAtAMarkedSourceAndTheTurnsLastStoneStaysPut)
 
     // The turn: 0 -> 6, then the prompt asks for the next pick-up again.
     Click(Abs(0, SIDE_WHITE));
-    EXPECT_EQ(g.m_nPromptId, 61257u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_PLACE_STONE);
     Click(Abs(6, SIDE_WHITE));
     ASSERT_EQ(g.m_nUserMoves, 1);
-    EXPECT_EQ(g.m_nPromptId, 61256u) << "the placement's prompt is the game's current one";
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_PICK_STONE) << "the placement's prompt is the game's current one";
     Click(Abs(6, SIDE_WHITE));
     ASSERT_TRUE(g.m_bHolding);
     Click(Abs(7, SIDE_WHITE));
@@ -374,12 +374,12 @@ TEST_F(HumanFixture, ComputerPlanPlaysThroughPickAndPlace)
     SetTurn(g, SIDE_WHITE, 6, 1);
     Click(Abs(0, SIDE_WHITE));
     Click(Abs(7, SIDE_WHITE));
-    EXPECT_EQ(g.m_nPromptId, 61254u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_WAIT_OPPONENT);
     ASSERT_TRUE(host.IsActive(IDT_ROLL_DELAY));
     host.KillTimer(IDT_ROLL_DELAY);
     g.OnRollDice();
     EXPECT_EQ(g.m_pos.nSide, SIDE_BLACK);
-    EXPECT_EQ(g.m_nPromptId, 61254u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_WAIT_OPPONENT);
     ASSERT_TRUE(host.IsActive(IDT_COMPUTER_STEP));
     EXPECT_FALSE(g.CanUndo());
     Click(Abs(0, SIDE_BLACK));
@@ -389,11 +389,11 @@ TEST_F(HumanFixture, ComputerPlanPlaysThroughPickAndPlace)
         ASSERT_LT(++ticks, 5);
     EXPECT_EQ(ticks, g.m_pos.nSteps);
     EXPECT_TRUE(g.m_bWaitingForRoll);
-    EXPECT_EQ(g.m_nPromptId, 61255u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_CLICK_TO_ROLL);
     ExpectConsistent(g.m_pos, "after the computer's turn");
     Click(POINT_NONE);
     EXPECT_EQ(g.m_pos.nSide, SIDE_WHITE);
-    EXPECT_EQ(g.m_nPromptId, 61256u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_PICK_STONE);
 }
 
 // Whole hot-seat games, played headless through the clicks, with put-backs and take-backs at random,
@@ -475,7 +475,7 @@ TEST_F(HumanFixture, WholeHotSeatGamesToTheirAnnouncedEnd)
                 if (HasFatalFailure() || HasFailure()) return;
             }
             ASSERT_EQ(host.boxes.size(), 1u) << "the end is announced once";
-            EXPECT_EQ(g.m_nPromptId, 61259u);
+            EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_GAME_OVER);
             EXPECT_EQ(g.m_pos.nBorneOff[g.m_pos.nSide], 15);
             EXPECT_FALSE(g.CanRollDice());
             EXPECT_FALSE(g.CanUndo());

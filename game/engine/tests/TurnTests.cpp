@@ -90,7 +90,8 @@ TEST_F(TurnFixture, OpeningRollRedrawsEqualDiceAndTheHigherDieStarts)
         EXPECT_EQ(g.m_nNextRoller, starter);
         EXPECT_TRUE(g.m_bWaitingForRoll);
         const bool local = humanSide == starter || humanSide == HUMAN_HOT_SEAT;
-        EXPECT_EQ(g.m_nPromptId, local ? 61255u : 61258u) << "side mode " << humanSide;
+        EXPECT_EQ(g.m_nPromptId, local ? UINT(IDS_PROMPT_CLICK_TO_ROLL) : UINT(IDS_PROMPT_END_TURN))
+            << "side mode " << humanSide;
         EXPECT_EQ(g.m_nRolls[0] + g.m_nRolls[1], 0);
     }
 }
@@ -115,7 +116,7 @@ TEST_F(TurnFixture, FiveAgainstThreeLetsWhiteStartWithANewRoll)
     EXPECT_EQ(g.m_nRolls[SIDE_WHITE], 1);
     g.OnUpdateRollDice(&ui);
     EXPECT_FALSE(ui.m_bEnabled);
-    EXPECT_EQ(g.m_nPromptId, 61256u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_PICK_STONE);
     EXPECT_EQ(host.refreshes, 1);
     EXPECT_GE(host.frames, 1);
     EXPECT_EQ(host.waitCursors, host.cursorsRestored);
@@ -234,7 +235,7 @@ TEST_F(TurnFixture, ZeroDelayRollsAtOnceWithoutATimer)
     EXPECT_TRUE(host.timersSet.empty());
     EXPECT_EQ(g.m_nRolls[SIDE_BLACK], 1);
     EXPECT_EQ(g.m_pos.nSide, SIDE_BLACK);
-    EXPECT_EQ(g.m_nPromptId, 61256u);
+    EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_PICK_STONE);
 }
 
 TEST_F(TurnFixture, InANetworkGameOnlyThisEndsOwnTurnAsksForAMove)
@@ -253,7 +254,9 @@ TEST_F(TurnFixture, InANetworkGameOnlyThisEndsOwnTurnAsksForAMove)
         ASSERT_EQ(g.m_pos.nSide, next);
         if (g.m_nPickSources > 0)
         {
-            EXPECT_EQ(g.m_nPromptId, next == SIDE_WHITE ? 61256u : 61254u) << "side " << next;
+            EXPECT_EQ(g.m_nPromptId,
+                      next == SIDE_WHITE ? UINT(IDS_PROMPT_PICK_STONE) : UINT(IDS_PROMPT_WAIT_OPPONENT))
+                << "side " << next;
         }
     }
 }
@@ -348,7 +351,7 @@ TEST_F(TurnFixture, AnnouncementsOfTheThreeKindsOfWin)
         EXPECT_EQ(host.boxes[0].text, c.text);
         EXPECT_EQ(host.boxes[0].type, static_cast<UINT>(MB_OK));
         EXPECT_EQ(host.frames, 1);
-        EXPECT_EQ(g.m_nPromptId, 61259u);
+        EXPECT_EQ(g.m_nPromptId, IDS_PROMPT_GAME_OVER);
         EXPECT_TRUE(g.m_bGameOver);
     }
     win32::SetResourceLanguage(win32::Language::English);

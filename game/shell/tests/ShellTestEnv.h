@@ -8,4 +8,3 @@ class ShellEnvironment : public QtEnvironment
 public:
     ShellEnvironment() : QtEnvironment("shell_tests", &RegisterResources) {}
 };
-

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(Clock, CountsTheClocksMillisecondsAndWrapsAt32Bits)
 {
     std::chrono::nanoseconds now = win32::MonotonicNow();
