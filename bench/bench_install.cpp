@@ -37,7 +37,7 @@ struct Tree
             fs::create_directories(dir);
             for (int i = 0; i < 50; ++i)
             {
-                std::ofstream(dir / ("t" + std::to_string(i) + ".tga"), std::ios::binary) << small;
+                std::ofstream(dir / std::string("t").append(std::to_string(i)).append(".tga"), std::ios::binary) << small;
                 bytes += small.size();
             }
         }
