@@ -21,9 +21,6 @@
 #define D3DX_FILTER_LINEAR (3u << 0)
 #define D3DX_FILTER_TRIANGLE (4u << 0)
 #define D3DX_FILTER_BOX (5u << 0)
-#define D3DX_FILTER_MIRROR_U (1u << 16)
-#define D3DX_FILTER_MIRROR_V (2u << 16)
-#define D3DX_FILTER_MIRROR (7u << 16)
 #define D3DX_FILTER_DITHER (1u << 19)
 
 // A block of bytes handed out by the loaders (material lists, adjacency).

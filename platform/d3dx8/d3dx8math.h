@@ -5,7 +5,6 @@
 #include "platform/d3d8/d3d8types.h"
 
 #define D3DX_PI 3.141592654f
-#define D3DX_1BYPI 0.318309886f
 
 struct D3DXVECTOR2
 {
