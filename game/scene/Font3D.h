@@ -11,11 +11,6 @@
 #define D3DFONT_BOLD 0x0001u
 #define D3DFONT_ITALIC 0x0002u
 
-struct SIZE
-{
-    LONG cx, cy;
-};
-
 class C3DFont
 {
 public:

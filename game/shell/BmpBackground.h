@@ -26,13 +26,5 @@ public:
     BITMAP m_bm{};
 };
 
-// Tiles pixmap (w by h) over rc of painter with the grid's origin at anchor-relative coordinates: the
-// pixel at rc's top-left corner shows picture pixel (anchorX mod w, anchorY mod h). The rectangle is filled
-// in one pass with a tiling brush, so the cost follows the area, not the number of tiles (a tiny picture
-// would otherwise take one copy per pixel). Returns the number of fills made: 1, or 0 for an empty
-// rectangle.
-int TileBlocks(QPainter& painter, const QPixmap& pixmap, int w, int h, const CRect& rc, int anchorX,
-               int anchorY);
-
 // The main frame's one background bitmap object; null until the frame has loaded it.
 extern CBitmap* g_pBackgroundBitmap;

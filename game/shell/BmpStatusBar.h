@@ -31,8 +31,6 @@ enum : UINT
     SPM_TRANSPARENT = 0x80000000u,
 };
 
-using COLORREF = DWORD; // 0x00BBGGRR
-
 // The settings of one pane.
 class CStatusPaneInfo
 {

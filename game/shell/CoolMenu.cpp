@@ -15,62 +15,6 @@
 #include <algorithm>
 
 // ---- drawing helpers ----
-QColor GetSysColor(SysColor nIndex)
-{
-    const QPalette pal = QApplication::palette();
-    switch (nIndex)
-    {
-    case COLOR_MENU:
-        return pal.color(QPalette::Active, QPalette::Window);
-    case COLOR_MENUTEXT:
-        return pal.color(QPalette::Active, QPalette::WindowText);
-    case COLOR_HIGHLIGHT:
-        return pal.color(QPalette::Active, QPalette::Highlight);
-    case COLOR_HIGHLIGHTTEXT:
-        return pal.color(QPalette::Active, QPalette::HighlightedText);
-    case COLOR_GRAYTEXT:
-        return pal.color(QPalette::Disabled, QPalette::Text);
-    case COLOR_3DHILIGHT:
-        return pal.color(QPalette::Active, QPalette::Light);
-    case COLOR_3DLIGHT:
-        return pal.color(QPalette::Active, QPalette::Midlight);
-    case COLOR_3DSHADOW:
-        return pal.color(QPalette::Active, QPalette::Dark);
-    }
-    return Qt::black;
-}
-
-void FillRectWithColor(CDC* pDC, const CRect& rc, const QColor& color)
-{
-    if (rc.Width() > 0 && rc.Height() > 0) pDC->GetPainter()->fillRect(rc.ToQRect(), color);
-}
-
-void DrawEdge(CDC* pDC, const CRect& rc, UINT nEdge, UINT nFlags)
-{
-    if (rc.Width() <= 0 || rc.Height() <= 0) return;
-    QPainter* p = pDC->GetPainter();
-    const QColor light = GetSysColor(COLOR_3DHILIGHT), shadow = GetSysColor(COLOR_3DSHADOW);
-    auto row = [&](int y, const QColor& c) { p->fillRect(rc.left, y, rc.Width(), 1, c); };
-    auto column = [&](int x, const QColor& c) { p->fillRect(x, rc.top, 1, rc.Height(), c); };
-    if (nEdge == EDGE_ETCHED)
-    {
-        // A groove: the outer line in shadow, the inner one lit.
-        if (nFlags & BF_TOP)
-        {
-            row(rc.top, shadow);
-            if (rc.Height() > 1) row(rc.top + 1, light);
-        }
-        return;
-    }
-    // One-pixel borders: sunken is dark at the top and left, raised the other way round.
-    const bool sunken = nEdge == BDR_SUNKENOUTER;
-    const QColor topLeft = sunken ? shadow : light, bottomRight = sunken ? light : shadow;
-    if (nFlags & BF_TOP) row(rc.top, topLeft);
-    if (nFlags & 0x0001) column(rc.left, topLeft);          // BF_LEFT
-    if (nFlags & 0x0008) row(rc.bottom - 1, bottomRight);   // BF_BOTTOM
-    if (nFlags & 0x0004) column(rc.right - 1, bottomRight); // BF_RIGHT
-}
-
 namespace
 {
 // A one-colour copy of the image's shape.

@@ -19,53 +19,6 @@ class QMenu;
 class QPainter;
 class QWidget;
 
-// ---- the platform's owner-draw vocabulary, as far as menus use it ----
-#define ODT_MENU 1
-#define ODA_DRAWENTIRE 0x0001
-#define ODS_SELECTED 0x0001
-#define ODS_GRAYED 0x0002
-#define ODS_DISABLED 0x0004
-#define ODS_CHECKED 0x0008
-
-// System colours the menus are painted with, taken from the application's palette.
-enum SysColor
-{
-    COLOR_MENU,
-    COLOR_MENUTEXT,
-    COLOR_HIGHLIGHT,
-    COLOR_HIGHLIGHTTEXT,
-    COLOR_GRAYTEXT,
-    COLOR_3DHILIGHT,
-    COLOR_3DLIGHT,
-    COLOR_3DSHADOW,
-};
-QColor GetSysColor(SysColor nIndex);
-
-// A bitmap handle here is a picture or null.
-using HBITMAP = const QPixmap*;
-
-struct DRAWITEMSTRUCT
-{
-    UINT CtlType;      // ODT_MENU for menu items
-    UINT CtlID;        // unused for menus
-    UINT itemID;       // the item's command id
-    UINT itemAction;   // ODA_DRAWENTIRE
-    UINT itemState;    // ODS_ flags
-    QWidget* hwndItem; // the menu's window
-    QPainter* hDC;     // the menu window's painter
-    CRect rcItem;      // the item, in the painter's coordinates
-    UINT_PTR itemData;
-};
-using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
-
-// Edges drawn with DrawEdge.
-#define BDR_RAISEDINNER 0x0004
-#define BDR_SUNKENOUTER 0x0002
-#define EDGE_ETCHED 0x0006
-#define BF_TOP 0x0002
-#define BF_RECT 0x000F
-void DrawEdge(CDC* pDC, const CRect& rc, UINT nEdge, UINT nFlags);
-void FillRectWithColor(CDC* pDC, const CRect& rc, const QColor& color);
 // The image embossed, the disabled look: a light copy one pixel down and right, the shape in shadow grey
 // (or, with bInColor, the image itself faded) over it.
 void DrawDisabledImage(CDC* pDC, const std::vector<QPixmap>& images, int iImage, QPoint pt, BOOL bInColor);

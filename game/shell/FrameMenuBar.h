@@ -2,28 +2,9 @@
 // The frame's menu shown as a flat toolbar in the first rebar band: a picture button, then one text
 // button per top-level item of the menu. A text button stands for a popup; the frame opens it under the
 // button. Alt with a mnemonic's key, pressed in the game's window, posts the same popup command.
-#include "game/shell/ControlBars.h"
+#include "platform/mfc/win/ControlBars.h"
 
 #include <span>
-
-// The band information the menu bar fills (the rebar's own record, of which only these fields are used).
-struct REBARBANDINFO
-{
-    UINT cbSize;
-    UINT fMask;
-    UINT fStyle;
-    DWORD clrFore, clrBack;
-    const char* lpText;
-    UINT cch;
-    int iImage;
-    void* hwndChild;
-    UINT cxMinChild, cyMinChild, cx;
-    CBitmap* hbmBack;
-    UINT wID;
-    UINT cyChild, cyMaxChild, cyIntegral, cxIdeal;
-    LPARAM lParam;
-    UINT cxHeader;
-};
 
 class CFrameMenuBar : public CToolBar
 {

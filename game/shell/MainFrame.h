@@ -4,8 +4,8 @@
 // popups and the interface background picture. Commands go to the view (which offers them to the game)
 // first, then to the frame's own table, then to the application.
 #include "game/shell/BmpStatusBar.h"
-#include "game/shell/ControlBars.h"
 #include "game/shell/FrameMenuBar.h"
+#include "game/shell/StatisticsBar.h"
 #include "game/scene/View3D.h"
 #include "platform/mfc/Wnd.h"
 

@@ -21,6 +21,11 @@ struct RECT
 {
     LONG left, top, right, bottom;
 };
+struct SIZE
+{
+    LONG cx, cy;
+};
+using COLORREF = DWORD; // 0x00BBGGRR
 struct PALETTEENTRY
 {
     BYTE peRed, peGreen, peBlue, peFlags;

@@ -1,7 +1,7 @@
 #include "game/res/Resource.h"
 #include "game/res/Resources.h"
-#include "game/shell/ControlBars.h"
 #include "game/shell/OptionDialogs.h"
+#include "game/shell/StatisticsBar.h"
 #include "platform/mfc/MsgBox.h"
 #include "tests/QtTestEnv.h"
 #include "platform/mfc/win/UpDown.h"

@@ -1,9 +1,12 @@
 #pragma once
 // The few drawing objects of the platform that the game's painting code is written against, on Qt:
-// a bitmap loaded from a file, a device context (a painter, and the window it paints on when it has one)
-// and a rectangle. Only what the game calls.
+// a bitmap loaded from a file, a device context (a painter, and the window it paints on when it has one),
+// a rectangle, the tiling of a picture, the system colours, edges and the owner-draw record of menus.
+// Only what the game calls.
+#include "platform/mfc/AfxRes.h"
 #include "platform/win32/Types.h"
 
+#include <QColor>
 #include <QPixmap>
 #include <QRect>
 
@@ -63,3 +66,62 @@ private:
     QPainter* m_pPainter;
     QWidget* m_pWindow;
 };
+
+// Tiles pixmap (w by h) over rc of painter with the grid's origin at anchor-relative coordinates: the
+// pixel at rc's top-left corner shows picture pixel (anchorX mod w, anchorY mod h). The rectangle is filled
+// in one pass with a tiling brush, so the cost follows the area, not the number of tiles (a tiny picture
+// would otherwise take one copy per pixel). Returns the number of fills made: 1, or 0 for an empty
+// rectangle.
+int TileBlocks(QPainter& painter, const QPixmap& pixmap, int w, int h, const CRect& rc, int anchorX,
+               int anchorY);
+
+// The owner-draw vocabulary, as far as menus use it.
+#define ODT_MENU 1
+#define ODA_DRAWENTIRE 0x0001
+#define ODS_SELECTED 0x0001
+#define ODS_GRAYED 0x0002
+#define ODS_DISABLED 0x0004
+#define ODS_CHECKED 0x0008
+
+// System colours the menus are painted with, taken from the application's palette.
+enum SysColor
+{
+    COLOR_MENU,
+    COLOR_MENUTEXT,
+    COLOR_HIGHLIGHT,
+    COLOR_HIGHLIGHTTEXT,
+    COLOR_GRAYTEXT,
+    COLOR_3DHILIGHT,
+    COLOR_3DLIGHT,
+    COLOR_3DSHADOW,
+};
+QColor GetSysColor(SysColor nIndex);
+
+// A bitmap handle here is a picture or null.
+using HBITMAP = const QPixmap*;
+
+struct DRAWITEMSTRUCT
+{
+    UINT CtlType;      // ODT_MENU for menu items
+    UINT CtlID;        // unused for menus
+    UINT itemID;       // the item's command id
+    UINT itemAction;   // ODA_DRAWENTIRE
+    UINT itemState;    // ODS_ flags
+    QWidget* hwndItem; // the menu's window
+    QPainter* hDC;     // the menu window's painter
+    CRect rcItem;      // the item, in the painter's coordinates
+    UINT_PTR itemData;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
+// Edges drawn with DrawEdge.
+#define BDR_RAISEDINNER 0x0004
+#define BDR_SUNKENOUTER 0x0002
+#define EDGE_ETCHED 0x0006
+#define BF_LEFT 0x0001
+#define BF_TOP 0x0002
+#define BF_RIGHT 0x0004
+#define BF_BOTTOM 0x0008
+#define BF_RECT 0x000F
+void DrawEdge(CDC* pDC, const CRect& rc, UINT nEdge, UINT nFlags);
+void FillRectWithColor(CDC* pDC, const CRect& rc, const QColor& color);

@@ -1,21 +1,16 @@
 #pragma once
-// The frame's control bars on Qt: the toolbar (buttons from a toolbar resource, their commands sent to
-// the owner), the rebar (bands in rows, each band painted with its background picture) and the statistics
-// bar (a dialog bar of four sunken statics over whatever lies behind it).
-#include "game/shell/BmpBackground.h"
+// A frame's control bars on Qt: the toolbar (buttons from a toolbar resource, their commands sent to the
+// owner) and the rebar (bands in rows, each band painted with its background picture).
 #include "platform/mfc/ResTypes.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/mfc/win/Gdi.h"
 
 #include <QPointer>
 #include <QToolBar>
 #include <QWidget>
 
 #include <functional>
-#include <map>
-#include <string>
 #include <vector>
-
-class QLabel;
 
 // A toolbar: one button per command of its resource, gaps for separators. A chosen button sends
 // WM_COMMAND to the owner. Transparent: it paints no panel of its own, so the band behind it shows.
@@ -53,6 +48,25 @@ protected:
     DWORD m_dwBarStyle = 0;
 };
 
+// The band information a band's child fills (the rebar's own record, of which only these fields are used).
+struct REBARBANDINFO
+{
+    UINT cbSize;
+    UINT fMask;
+    UINT fStyle;
+    DWORD clrFore, clrBack;
+    const char* lpText;
+    UINT cch;
+    int iImage;
+    void* hwndChild;
+    UINT cxMinChild, cyMinChild, cx;
+    CBitmap* hbmBack;
+    UINT wID;
+    UINT cyChild, cyMaxChild, cyIntegral, cxIdeal;
+    LPARAM lParam;
+    UINT cxHeader;
+};
+
 // Bands in rows; a band with RBBS_BREAK starts a new row. Each band has a gripper and its background
 // picture, tiled from the band's own corner (the picture stays put when the band moves).
 class CReBar : public QWidget, public CWnd
@@ -88,36 +102,4 @@ private:
     void Relayout();
     std::vector<Band> m_bands;
     class QVBoxLayout* m_pRows = nullptr;
-};
-
-// The statistics dialog bar: the child template's statics, sunken and centred, drawn over what lies
-// behind the bar. Its holder stays empty in the game, so the rebar's band picture shows through it.
-class CStatisticsBar : public QWidget, public CWnd
-{
-public:
-    CStatisticsBar();
-    ~CStatisticsBar() override;
-
-    BOOL Create(QWidget* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
-    UINT GetDlgCtrlID() const { return m_nID; }
-    QLabel* GetDlgItem(int nID) const;
-    // WM_SETTEXT to a static.
-    void SetDlgItemText(int nID, std::string_view text);
-    std::string GetDlgItemText(int nID) const;
-    void ShowWindow(int nCmdShow) { setVisible(nCmdShow != SW_HIDE); }
-    QSize sizeHint() const override { return m_size; }
-
-    // With a picture: tiles the clip box; without one the parent's background shows (Qt draws what lies
-    // behind a child that paints nothing), which is what the bar asks its parent for.
-    BOOL OnEraseBkgnd(CDC* pDC);
-
-    CBmpBackground m_background;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    UINT m_nID = 0;
-    QSize m_size{340, 24};
-    std::map<int, QLabel*> m_items;
 };

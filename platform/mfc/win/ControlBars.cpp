@@ -1,12 +1,10 @@
-#include "game/shell/ControlBars.h"
+#include "platform/mfc/win/ControlBars.h"
 
-#include "platform/mfc/win/Dialog.h"
 #include "platform/mfc/win/QtFramework.h"
 #include "platform/win32/StringTable.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -248,11 +246,9 @@ void CReBar::paintEvent(QPaintEvent* event)
     {
         if (!b.pHolder->isVisible()) continue;
         const QRect r = b.pHolder->geometry();
-        CBmpBackground picture;
-        picture.SetBitmap(b.pBitmap);
-        if (picture.HasPicture())
-            TileBlocks(painter, picture.m_pBitmap->GetPixmap(), picture.m_bm.bmWidth, picture.m_bm.bmHeight,
-                       CRect(r), 0, 0);
+        BITMAP bm{};
+        if (b.pBitmap && b.pBitmap->GetBitmap(&bm) && bm.bmWidth > 0 && bm.bmHeight > 0)
+            TileBlocks(painter, b.pBitmap->GetPixmap(), bm.bmWidth, bm.bmHeight, CRect(r), 0, 0);
         // Band border and gripper: etched lines, light over dark.
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawRect(r.adjusted(0, 0, -1, -1));
@@ -264,71 +260,4 @@ void CReBar::paintEvent(QPaintEvent* event)
             painter.drawLine(r.left() + x + 1, r.top() + 3, r.left() + x + 1, r.bottom() - 3);
         }
     }
-}
-
-// ---- CStatisticsBar ----
-
-CStatisticsBar::CStatisticsBar() = default;
-
-CStatisticsBar::~CStatisticsBar()
-{
-    m_background.SetBitmap(nullptr);
-}
-
-BOOL CStatisticsBar::Create(QWidget* pParentWnd, UINT nIDTemplate, UINT, UINT nID)
-{
-    const DialogTemplate* pTemplate = AfxFindDialogTemplate(nIDTemplate);
-    if (!pTemplate) return FALSE;
-    setParent(pParentWnd);
-    m_nID = nID;
-    // The template's font and the dialog units of that font, as a dialog has them.
-    setFont(AfxGetDialogFont(*pTemplate));
-    const QSize base = AfxGetDialogBaseUnits(font());
-    auto px = [&](int dlu) { return (dlu * base.width() + 2) / 4; };
-    auto py = [&](int dlu) { return (dlu * base.height() + 4) / 8; };
-    for (const DlgItem& item : pTemplate->items)
-    {
-        if (item.kind != DlgCtl::Static) continue;
-        auto* label = new QLabel(Q(item.text ? item.text : ""), this);
-        label->setGeometry(px(item.x), py(item.y), px(item.cx), py(item.cy));
-        label->setAlignment(Qt::AlignCenter);
-        if (item.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setAutoFillBackground(false);
-        m_items[static_cast<int>(item.id)] = label;
-    }
-    m_size = QSize(px(pTemplate->cx), py(pTemplate->cy));
-    setFixedSize(m_size);
-    return TRUE;
-}
-
-QLabel* CStatisticsBar::GetDlgItem(int nID) const
-{
-    auto it = m_items.find(nID);
-    return it == m_items.end() ? nullptr : it->second;
-}
-
-void CStatisticsBar::SetDlgItemText(int nID, std::string_view text)
-{
-    if (QLabel* label = GetDlgItem(nID)) label->setText(Q(text));
-}
-
-std::string CStatisticsBar::GetDlgItemText(int nID) const
-{
-    QLabel* label = GetDlgItem(nID);
-    return label ? label->text().toStdString() : std::string();
-}
-
-BOOL CStatisticsBar::OnEraseBkgnd(CDC* pDC)
-{
-    if (!m_background.HasPicture()) return FALSE;
-    m_background.DrawTiled(pDC, pDC->GetClipBox());
-    return TRUE;
-}
-
-void CStatisticsBar::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    painter.setClipRegion(event->region());
-    CDC dc(&painter, this);
-    OnEraseBkgnd(&dc);
 }
