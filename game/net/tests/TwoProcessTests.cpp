@@ -2,6 +2,8 @@
 // random moves, put-backs and take-backs, the joining end coming in at the opening, while a side waits to
 // roll and in the middle of a turn. Both ends write a digest of position, dice and generator after every
 // action and every game state; the two files must agree line for line.
+#include "tests/LoopbackPort.h"
+
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -18,19 +20,6 @@ extern char** environ;
 
 namespace
 {
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 pid_t Spawn(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
@@ -61,7 +50,7 @@ std::vector<std::string> Lines(const std::string& path)
 
 TEST(TwoProcesses, TenWholeGamesStayInStep)
 {
-    const std::string port = std::to_string(FreePort());
+    const std::string port = std::to_string(FreeLoopbackPort());
     const std::string hostFile = "net_driver_host.txt", joinFile = "net_driver_join.txt";
     const pid_t host = Spawn({NET_DRIVER_PATH, "host", port, "10", hostFile, "3"});
     ASSERT_GT(host, 0);

@@ -9,6 +9,7 @@
 // X server, which runs the same test as the joining game (ORVANE_NETMATCH_ROLE=join in its environment).
 #include "GameAppTest.h"
 #include "ViewMousePlay.h"
+#include "tests/LoopbackPort.h"
 
 #include "game/engine/Game.h"
 #include "game/net/GameClient.h"
@@ -67,19 +68,6 @@ std::string Env(const char* name)
 {
     const char* v = std::getenv(name);
     return v ? v : "";
-}
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
 }
 
 // The joining game: a second copy of this program running this test, on the same display. It is killed
@@ -287,7 +275,7 @@ TEST_F(NetworkMatch, TwoGamesPlayAWholeGameFromTheirMenusAndEndOnTheSameBoard)
     CJoiningGame joining;
     if (!m_bJoin)
     {
-        port = std::to_string(FreePort());
+        port = std::to_string(FreeLoopbackPort());
         std::filesystem::remove(resultPath);
         ASSERT_TRUE(joining.Start(port, resultPath));
     }
