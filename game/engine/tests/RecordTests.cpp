@@ -1,6 +1,7 @@
 // The records between the two ends of a network game: joining at every moment of a turn, whole stretches
 // of random play with both ends compared after every action, the receivers' refusals, and mutated records.
 #include "game/engine/tests/EngineTestUtil.h"
+#include "game/engine/tests/RandomPlayer.h"
 
 #include <cmath>
 #include <functional>
@@ -70,39 +71,8 @@ struct NetPairFixture : ::testing::Test
         host.SendGameState();
         Deliver(hostH, join);
     }
-    static bool BetweenTurns(const CGame& g) { return !g.m_bGameOver && !g.m_bHolding && g.m_nPickSources <= 0; }
-
     // One action of the side to move, made at the given end through the player's own operations.
-    void Act(CGame& a)
-    {
-        const int s = a.m_pos.nSide;
-        std::vector<int> marks;
-        if (a.m_bHolding)
-        {
-            for (int p = 0; p < BOARD_POINTS; ++p)
-                if (a.m_bPointMark[p]) marks.push_back(p);
-            if (a.m_bBearOffMark[s]) marks.push_back(POINT_BORNE_OFF);
-            if (marks.empty() || rng() % 10 == 0)
-            {
-                a.OnCancelPick();
-                return;
-            }
-            a.m_nHoverPoint = marks[rng() % marks.size()];
-            a.OnLButtonDown();
-            return;
-        }
-        if (a.m_nUserMoves > 0 && rng() % 8 == 0)
-        {
-            a.OnUndo();
-            return;
-        }
-        for (int p = 0; p < BOARD_POINTS; ++p)
-            if (a.m_bPointMark[p]) marks.push_back(p);
-        if (a.m_bBarMark[s]) marks.push_back(POINT_BAR);
-        ASSERT_FALSE(marks.empty());
-        a.m_nHoverPoint = marks[rng() % marks.size()];
-        a.OnLButtonDown();
-    }
+    void Act(CGame& a) { ASSERT_TRUE(ActAtRandom(a, rng)); }
 
     // Plays on until the game ends or the actions run out, comparing both ends after each action. Each
     // end rolls as soon as it waits for a roll, as a player clicking at once would.

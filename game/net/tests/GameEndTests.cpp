@@ -2,6 +2,7 @@
 // thread as the network window does): after a correct handshake it sends moves out of turn, out of
 // place, oversized and cut short, then a packet only the host may send. Nothing reaches the position,
 // nothing is answered, and the peer is dropped with reason 1 at the end.
+#include "game/net/tests/NetTestUtil.h"
 #include "game/engine/Game.h"
 #include "game/net/GameClient.h"
 #include "game/net/GameServer.h"
@@ -105,17 +106,6 @@ public:
     std::atomic<int> nLost{-1};
     CNetClient client;
 };
-
-bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds limit = 10000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond())
-    {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 std::vector<BYTE> Move(int action, int point, float x = 0.0f, float z = 0.0f, std::size_t size = MOVE_ACTION_SIZE)
 {

@@ -9,6 +9,7 @@
 // while a side waits to roll, or in the middle of a turn (game number modulo 3). The joining end joins anew
 // for every game and leaves when it is over.
 #include "game/engine/Game.h"
+#include "game/engine/tests/RandomPlayer.h"
 #include "game/net/GameClient.h"
 #include "game/net/GameServer.h"
 #include "game/net/NetShared.h"
@@ -95,41 +96,6 @@ std::string Digest(const CGame& g)
     return line;
 }
 
-bool BetweenTurns(const CGame& g) { return !g.m_bGameOver && !g.m_bHolding && g.m_nPickSources <= 0; }
-
-// One action of the side to move through the player's own operations: pick a marked source, put on a
-// marked target, now and then put the stone back or take a move back.
-void Act(CGame& a, std::mt19937& rng)
-{
-    const int s = a.m_pos.nSide;
-    std::vector<int> marks;
-    if (a.m_bHolding)
-    {
-        for (int p = 0; p < BOARD_POINTS; ++p)
-            if (a.m_bPointMark[p]) marks.push_back(p);
-        if (a.m_bBearOffMark[s]) marks.push_back(POINT_BORNE_OFF);
-        if (marks.empty() || rng() % 10 == 0)
-        {
-            a.OnCancelPick();
-            return;
-        }
-        a.m_nHoverPoint = marks[rng() % marks.size()];
-        a.OnLButtonDown();
-        return;
-    }
-    if (a.m_nUserMoves > 0 && rng() % 8 == 0)
-    {
-        a.OnUndo();
-        return;
-    }
-    for (int p = 0; p < BOARD_POINTS; ++p)
-        if (a.m_bPointMark[p]) marks.push_back(p);
-    if (a.m_bBarMark[s]) marks.push_back(POINT_BAR);
-    if (marks.empty()) return;
-    a.m_nHoverPoint = marks[rng() % marks.size()];
-    a.OnLButtonDown();
-}
-
 struct CRun
 {
     CDriverEnd end;
@@ -175,7 +141,7 @@ struct CRun
         }
         if (game.m_pos.nSide != game.m_nHumanSide) return;
         const int sent = end.nSent;
-        Act(game, rng);
+        ActAtRandom(game, rng);
         if (end.nSent != sent) Write("move");
     }
 };
@@ -232,7 +198,7 @@ int RunHost(CRun& run, int nGames)
                 g.OnRollDice();
                 continue;
             }
-            Act(g, run.rng);
+            ActAtRandom(g, run.rng);
             if (BetweenTurns(g)) ++t;
         }
         if (moment == 2)
@@ -240,7 +206,7 @@ int RunHost(CRun& run, int nGames)
             for (int guard = 0; guard < 20 && BetweenTurns(g); ++guard)
                 g.OnRollDice();
             for (int k = 0, limit = static_cast<int>(run.rng() % 4); k < limit && !BetweenTurns(g); ++k)
-                Act(g, run.rng);
+                ActAtRandom(g, run.rng);
         }
         g.SetHumanSide(human);
         std::fprintf(run.pDigest, "game %d\n", n);

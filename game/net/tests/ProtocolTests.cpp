@@ -1,5 +1,6 @@
 // The game protocol over the loopback network: the handshake's log lines and packets, refusals with their
 // reasons, chat in both directions, the end of a session, and a raw peer that breaks every rule.
+#include "game/net/tests/NetTestUtil.h"
 #include "game/net/GameClient.h"
 #include "game/net/GameServer.h"
 #include "game/net/NetShared.h"
@@ -21,32 +22,6 @@
 namespace
 {
 using namespace std::chrono_literals;
-
-// Waits until the condition holds; the network runs on other threads.
-bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds limit = 5000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond())
-    {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-std::vector<std::string> LogLines()
-{
-    std::vector<std::string> lines;
-    const std::string text = TakeLogText();
-    std::size_t at = 0;
-    while (at < text.size())
-    {
-        const std::size_t nl = text.find('\n', at);
-        lines.push_back(text.substr(at, nl - at));
-        at = nl + 1;
-    }
-    return lines;
-}
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line)
 {

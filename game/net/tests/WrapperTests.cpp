@@ -1,5 +1,6 @@
 // The two session objects on their own: the client's table of found hosts, its refused join, send flags and
 // statistics; the server's slot, player contexts and the messages that belong to no slot.
+#include "game/net/tests/NetTestUtil.h"
 #include "game/net/NetClient.h"
 #include "game/net/NetServer.h"
 #include "game/net/NetShared.h"
@@ -16,30 +17,6 @@
 namespace
 {
 using namespace std::chrono_literals;
-
-bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds limit = 10000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond())
-    {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-std::vector<std::string> LogLines()
-{
-    std::vector<std::string> lines;
-    const std::string text = TakeLogText();
-    for (std::size_t at = 0; at < text.size();)
-    {
-        const std::size_t nl = text.find('\n', at);
-        lines.push_back(text.substr(at, nl - at));
-        at = nl + 1;
-    }
-    return lines;
-}
 
 IDirectPlay8Address* NewAddress()
 {
