@@ -21,8 +21,33 @@ while [ ! -s "$tmp/display" ]; do
   fi
   sleep 0.1
 done
-DISPLAY=":$(head -n 1 "$tmp/display")" "$@"
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+# ORVANE_WM=openbox runs the test under a window manager, whose frames and title font change what fits and
+# where a restored window lands; the test starts once the manager has taken the screen.
+wmpid=""
+if [ -n "$ORVANE_WM" ]; then
+  if ! command -v "$ORVANE_WM" >/dev/null 2>&1; then
+    echo "with-display: window manager $ORVANE_WM is not installed" >&2
+    kill $xpid 2>/dev/null
+    exit 1
+  fi
+  "$ORVANE_WM" >"$tmp/wm.log" 2>&1 &
+  wmpid=$!
+  i=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    i=$((i + 1))
+    if [ $i -gt 300 ] || ! kill -0 $wmpid 2>/dev/null; then
+      echo "with-display: the window manager did not start" >&2
+      cat "$tmp/wm.log" >&2
+      kill $wmpid $xpid 2>/dev/null
+      exit 1
+    fi
+    sleep 0.1
+  done
+fi
+"$@"
 rc=$?
+[ -n "$wmpid" ] && kill $wmpid 2>/dev/null
 kill $xpid 2>/dev/null
 wait $xpid 2>/dev/null
 exit $rc

@@ -8,10 +8,24 @@ for p in $(grep -v '^#' "$here/packages.txt"); do
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
-echo "Installing:$missing"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends $missing
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends $missing
+fi
+# The tests run the programs under a Russian and a German desktop locale (decimal commas) as well as C:
+# generate those locales where the machine lacks them.
+need=""
+for l in ru_RU de_DE; do
+  locale -a 2>/dev/null | grep -qi "^$l\.utf-\?8$" || need="$need $l"
+done
+if [ -n "$need" ]; then
+  for l in $need; do
+    grep -q "^$l.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null ||
+      echo "$l.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
+  $SUDO locale-gen
+fi
