@@ -33,7 +33,9 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,13 +49,31 @@ enum : BYTE
     FRAME_DATA = 4,
     FRAME_DESTROY = 5,
 };
-constexpr DWORD MAX_FRAME = 1u << 20;     // no game unit comes near it; larger is a broken peer
 constexpr DWORD MAX_DESTROY_DATA = 1024;
+constexpr std::size_t MAX_NAME_CHARS = 255; // of a session name a client passes in its connect
+// The connect carries the application and instance ids and the session name, up to four bytes a character.
+constexpr DWORD MAX_CONNECT_PAYLOAD = 32 + 4 * MAX_NAME_CHARS;
+// The length field counts the kind byte and the payload; nothing longer than the longest unit is valid.
+constexpr DWORD MAX_FRAME = 1 + std::max({MAX_CONNECT_PAYLOAD, DPLAY8_MAX_MESSAGE_SIZE, MAX_DESTROY_DATA});
 constexpr int CONNECT_TIMEOUT_MS = 5000;
-constexpr int HANDSHAKE_TIMEOUT_MS = 10000;
+// A link must connect within this time of its accept, or it is closed.
+constexpr int HANDSHAKE_TIMEOUT_MS = 5000;
+// Links accepted but not yet connected; a new one beyond this many closes the oldest, so silent links can
+// neither grow the host nor keep an honest client out.
+constexpr std::size_t MAX_PENDING_LINKS = 16;
+// Bytes read from one link in one round of the worker, so one peer cannot hold up the others or a search.
+constexpr std::size_t READ_BUDGET = 64 * 1024;
 constexpr DWORD DEFAULT_RETRY_MS = 500;
 const char QUERY_MAGIC[4] = {'O', 'R', 'V', 'Q'};
 const char RESPONSE_MAGIC[4] = {'O', 'R', 'V', 'R'};
+// A searcher lists a session by its first 63 characters, so an answer carries no more of the name.
+constexpr std::size_t ANSWER_NAME_CHARS = 63;
+// Magic, application, instance, port, name length, the name.
+constexpr std::size_t ANSWER_HEAD = 4 + 16 + 16 + 2 + 2;
+constexpr std::size_t MAX_ANSWER = ANSWER_HEAD + 4 * ANSWER_NAME_CHARS;
+// A search is magic and application padded with zeros to the largest answer: the host answers only such a
+// search, so no answer is larger than the datagram that asked for it, whatever address it claims.
+constexpr std::size_t QUERY_SIZE = MAX_ANSWER;
 constexpr DWORD FIRST_CLIENT_ID = 0x00300001;
 constexpr DWORD HOST_PLAYER_ID = 0x00200002;
 
@@ -214,16 +234,32 @@ struct CLink
     int fd = -1;
     std::string out;          // bytes of the frame being written
     std::deque<std::string> queue[3]; // frames waiting: high, normal, low priority
-    DWORD queuedBytes[3] = {};
-    std::string in;
+    DWORD queuedBytes[3] = {};        // payload bytes waiting, per priority
+    std::size_t backlog = 0;          // bytes of the waiting frames and of the one being written
+    std::string in;                   // read, not yet framed; worker only
+    std::size_t inAt = 0;             // where the next frame begins in `in`
     bool bCloseAfterFlush = false;
     DPN_CONNECTION_INFO info{};
 
     bool HasOutput() const { return !out.empty() || !queue[0].empty() || !queue[1].empty() || !queue[2].empty(); }
-    void Push(int prio, std::string frame, DWORD dataSize)
+    // Queues a frame; false, queuing nothing, when the peer is already too far behind. A session frame of
+    // the service itself (bForce: accept, reject, destroy) always goes.
+    bool Push(int prio, std::string frame, DWORD dataSize, bool bForce = false)
     {
+        if (!bForce && backlog + frame.size() > DPLAY8_MAX_SEND_QUEUE) return false;
         queuedBytes[prio] += dataSize;
+        backlog += frame.size();
         queue[prio].push_back(std::move(frame));
+        return true;
+    }
+    void DropQueued()
+    {
+        for (int p = 0; p < 3; ++p)
+        {
+            queue[p].clear();
+            queuedBytes[p] = 0;
+        }
+        backlog = out.size();
     }
     void Close()
     {
@@ -239,7 +275,7 @@ int PriorityIndex(DWORD dwFlags)
     return 1;
 }
 
-// Writes what the socket takes; false when the link broke. Must hold the object's lock.
+// Writes what the socket takes; false when the link broke.
 bool Flush(CLink& link)
 {
     while (link.HasOutput())
@@ -270,20 +306,23 @@ bool Flush(CLink& link)
             return false;
         }
         link.out.erase(0, static_cast<std::size_t>(n));
+        link.backlog -= std::min(link.backlog, static_cast<std::size_t>(n));
     }
     return true;
 }
 
-// Reads what is there; false at the end of the stream or an error.
+// Reads what is there, at most READ_BUDGET bytes; false at the end of the stream or an error.
 bool ReadSome(CLink& link)
 {
     char buf[16384];
-    for (;;)
+    std::size_t total = 0;
+    while (total < READ_BUDGET)
     {
-        const ssize_t n = ::recv(link.fd, buf, sizeof buf, 0);
+        const ssize_t n = ::recv(link.fd, buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0)
         {
             link.in.append(buf, static_cast<std::size_t>(n));
+            total += static_cast<std::size_t>(n);
             if (n < static_cast<ssize_t>(sizeof buf)) return true;
             continue;
         }
@@ -292,20 +331,51 @@ bool ReadSome(CLink& link)
         if (errno == EINTR) continue;
         return false;
     }
+    return true;
 }
 
-// Takes one whole frame off the input: 1 taken, 0 incomplete, -1 malformed.
-int TakeFrame(std::string& in, BYTE& kind, std::string& payload)
+DWORD MaxPayload(BYTE kind)
 {
-    if (in.size() < 4) return 0;
-    const DWORD len = Get32(reinterpret_cast<const BYTE*>(in.data()));
+    if (kind == FRAME_CONNECT) return MAX_CONNECT_PAYLOAD;
+    if (kind == FRAME_DATA) return DPLAY8_MAX_MESSAGE_SIZE;
+    return MAX_DESTROY_DATA;
+}
+
+// The next whole frame of the input: 1 taken (the payload is a view into the input, valid until
+// DropTaken), 0 incomplete, -1 malformed: empty, or longer than its kind can be, which the first five bytes
+// tell before any more of it is read. Frames are taken by moving an offset, so framing is linear in the
+// bytes received however small the frames.
+int TakeFrame(CLink& link, BYTE& kind, std::string_view& payload)
+{
+    const std::size_t left = link.in.size() - link.inAt;
+    if (left < 4) return 0;
+    const char* p = link.in.data() + link.inAt;
+    const DWORD len = Get32(reinterpret_cast<const BYTE*>(p));
     if (len < 1 || len > MAX_FRAME) return -1;
-    if (in.size() < 4 + static_cast<std::size_t>(len)) return 0;
-    kind = static_cast<BYTE>(in[4]);
-    payload.assign(in, 5, len - 1);
-    in.erase(0, 4 + len);
+    if (left < 5) return 0;
+    kind = static_cast<BYTE>(p[4]);
+    if (len - 1 > MaxPayload(kind)) return -1;
+    if (left < 4 + static_cast<std::size_t>(len)) return 0;
+    payload = std::string_view(p + 5, len - 1);
+    link.inAt += 4 + len;
     return 1;
 }
+
+// Drops the frames taken from the input in one step; an emptied buffer gives its memory back.
+void DropTaken(CLink& link)
+{
+    link.in.erase(0, link.inAt);
+    link.inAt = 0;
+    if (link.in.empty() && link.in.capacity() > 4096) std::string().swap(link.in);
+}
+
+// A send handed to the worker.
+struct COutFrame
+{
+    int prio;
+    std::string frame;
+    DWORD dataSize;
+};
 
 // ------------------------------------------------------------------------------------------------------
 // The worker thread of one object and the work posted to it.
@@ -536,11 +606,13 @@ public:
         std::string payload;
         for (DWORD i = 0; i < cBuffers; ++i)
             payload.append(reinterpret_cast<const char*>(prg[i].pBufferData), prg[i].dwBufferSize);
+        if (payload.size() > DPLAY8_MAX_MESSAGE_SIZE) return DPNERR_INVALIDPARAM;
         {
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (m_link.fd < 0 || m_bTerminated) return DPNERR_NOCONNECTION;
-            m_link.Push(PriorityIndex(dwFlags), Frame(FRAME_DATA, payload.data(), payload.size()),
-                        static_cast<DWORD>(payload.size()));
+            // The worker moves it to the link: the sender never waits while the worker reads or writes.
+            std::lock_guard<std::mutex> lock(m_outLock);
+            if (!m_bCanSend) return DPNERR_NOCONNECTION;
+            m_outbox.push_back({PriorityIndex(dwFlags), Frame(FRAME_DATA, payload.data(), payload.size()),
+                                static_cast<DWORD>(payload.size())});
         }
         m_worker.Wake();
         if (phAsync) *phAsync = 0;
@@ -582,6 +654,10 @@ public:
         m_bClosing = true;
         // What was sent before the close still goes out (the last move of a game, a parting chat line).
         WaitFlushed([this] {
+            {
+                std::lock_guard<std::mutex> out(m_outLock);
+                if (m_bCanSend && !m_outbox.empty()) return false;
+            }
             std::lock_guard<std::mutex> lock(m_lock);
             return m_link.fd < 0 || m_bTerminated || !m_link.HasOutput();
         });
@@ -593,6 +669,11 @@ public:
             m_resolvers.clear();
         }
         CloseEnum();
+        {
+            std::lock_guard<std::mutex> out(m_outLock);
+            m_bCanSend = false;
+            m_outbox.clear();
+        }
         std::lock_guard<std::mutex> lock(m_lock);
         m_link.Close();
         m_pfn = nullptr;
@@ -630,18 +711,21 @@ private:
         }
         std::string hello(reinterpret_cast<const char*>(&desc.guidApplication), sizeof(GUID));
         hello.append(reinterpret_cast<const char*>(&desc.guidInstance), sizeof(GUID));
-        hello += WideToUtf8(desc.pwszSessionName);
+        const wchar_t* pwszName = desc.pwszSessionName ? desc.pwszSessionName : L"";
+        hello += WideToUtf8(std::wstring(pwszName, wcsnlen(pwszName, MAX_NAME_CHARS)).c_str());
         CLink link;
         link.fd = fd;
-        link.Push(1, Frame(FRAME_CONNECT, hello.data(), hello.size()), 0);
+        link.Push(1, Frame(FRAME_CONNECT, hello.data(), hello.size()), 0, true);
         const auto deadline = Clock::now() + std::chrono::milliseconds(CONNECT_TIMEOUT_MS);
         BYTE kind = 0;
+        std::string_view view;
         std::string payload;
         for (;;)
         {
             if (!Flush(link))
                 return link.Close(), DPNERR_NORESPONSE;
-            const int r = TakeFrame(link.in, kind, payload);
+            const int r = TakeFrame(link, kind, view);
+            if (r > 0) payload.assign(view);
             if (r < 0) return link.Close(), DPNERR_NORESPONSE;
             if (r > 0) break;
             const int ms = static_cast<int>(
@@ -655,13 +739,18 @@ private:
         if (kind == FRAME_REJECT) return link.Close(), DPNERR_HOSTREJECTEDCONNECTION;
         if (kind != FRAME_ACCEPT || payload.size() < 8) return link.Close(), DPNERR_NORESPONSE;
         m_hostId = Get32(reinterpret_cast<const BYTE*>(payload.data()) + 4);
-        link.info = DPN_CONNECTION_INFO{};
+        DropTaken(link);
         {
             // What arrived behind the answer stays in the input and is handled by the worker.
             std::lock_guard<std::mutex> lock(m_lock);
             m_link.fd = link.fd;
             m_link.in = std::move(link.in);
+            m_link.inAt = 0;
             m_bTerminated = false;
+        }
+        {
+            std::lock_guard<std::mutex> out(m_outLock);
+            m_bCanSend = true;
         }
         m_worker.Wake();
         return S_OK;
@@ -684,13 +773,20 @@ private:
     void Terminate(const std::string* pData)
     {
         {
+            std::lock_guard<std::mutex> out(m_outLock);
+            m_bCanSend = false;
+            m_outbox.clear();
+        }
+        {
             std::lock_guard<std::mutex> lock(m_lock);
             if (m_bTerminated) return;
             m_bTerminated = true;
             m_link.Close();
-            for (auto& q : m_link.queue)
-                q.clear();
+            m_link.DropQueued();
             m_link.out.clear();
+            m_link.backlog = 0;
+            m_link.in.clear();
+            m_link.inAt = 0;
         }
         std::string copy = pData ? *pData : std::string();
         DPNMSG_TERMINATE_SESSION msg{sizeof msg, pData ? DPNERR_HOSTREJECTEDCONNECTION : DPNERR_CONNECTIONLOST,
@@ -718,13 +814,19 @@ private:
         bool bPendingInput;
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            bPendingInput = linkFd >= 0 && m_link.in.size() >= 5;
+            bPendingInput = linkFd >= 0 && m_link.in.size() - m_link.inAt >= 5;
         }
         if (bPendingInput) timeout = 0;
         ::poll(fds.data(), fds.size(), timeout);
         m_worker.Drain();
         if (m_worker.Stopping()) return;
 
+        {
+            // A link connected while the poll ran is served now: a send made meanwhile woke the poll above,
+            // and none may wait for the next wake.
+            std::lock_guard<std::mutex> lock(m_lock);
+            linkFd = m_bTerminated ? -1 : m_link.fd;
+        }
         if (linkFd >= 0) ServiceLink(linkFd);
         if (m_enumFd >= 0) ServiceEnum();
     }
@@ -732,49 +834,59 @@ private:
     void ServiceLink(int fd)
     {
         bool bBroken = false;
-        std::vector<std::string> data;
-        std::string destroy;
-        bool bDestroyed = false;
         {
+            std::vector<COutFrame> outbox;
+            {
+                std::lock_guard<std::mutex> out(m_outLock);
+                outbox.swap(m_outbox);
+            }
             std::lock_guard<std::mutex> lock(m_lock);
             if (m_link.fd != fd) return;
-            if (!Flush(m_link)) bBroken = true;
-            pollfd p{fd, POLLIN, 0};
-            if (!bBroken && ::poll(&p, 1, 0) > 0 && !ReadSome(m_link)) bBroken = true;
-            BYTE kind;
-            std::string payload;
-            int r;
-            while (!bDestroyed && (r = TakeFrame(m_link.in, kind, payload)) != 0)
-            {
-                if (r < 0)
+            for (COutFrame& f : outbox)
+                if (!m_link.Push(f.prio, std::move(f.frame), f.dataSize))
                 {
+                    // The host takes nothing while this end's sends pile up: the session is lost.
                     bBroken = true;
                     break;
                 }
-                if (kind == FRAME_DATA)
+            if (!bBroken && !Flush(m_link)) bBroken = true;
+        }
+        if (bBroken) return Terminate(nullptr);
+
+        // The input is the worker's alone: it is read and framed without the lock, and each message goes
+        // to the handler as it is framed.
+        if (!ReadSome(m_link)) bBroken = true;
+        BYTE kind;
+        std::string_view payload;
+        int r;
+        while ((r = TakeFrame(m_link, kind, payload)) != 0)
+        {
+            if (r < 0)
+            {
+                bBroken = true;
+                break;
+            }
+            if (kind == FRAME_DATA)
+            {
                 {
+                    std::lock_guard<std::mutex> lock(m_lock);
                     m_link.info.dwBytesReceivedGuaranteed += static_cast<DWORD>(payload.size());
                     m_link.info.dwPacketsReceivedGuaranteed += 1;
                     m_link.info.dwMessagesReceived += 1;
-                    data.push_back(std::move(payload));
                 }
-                else if (kind == FRAME_DESTROY)
-                {
-                    destroy = payload.substr(0, MAX_DESTROY_DATA);
-                    bDestroyed = true;
-                }
+                DPNMSG_RECEIVE msg{sizeof msg, m_hostId, nullptr,
+                                   reinterpret_cast<BYTE*>(const_cast<char*>(payload.data())),
+                                   static_cast<DWORD>(payload.size()), 0};
+                Call(DPN_MSGID_RECEIVE, &msg);
+            }
+            else if (kind == FRAME_DESTROY)
+            {
+                const std::string destroy(payload.substr(0, MAX_DESTROY_DATA));
+                return Terminate(&destroy);
             }
         }
-        for (std::string& d : data)
-        {
-            DPNMSG_RECEIVE msg{sizeof msg, m_hostId, nullptr, reinterpret_cast<BYTE*>(d.data()),
-                               static_cast<DWORD>(d.size()), 0};
-            Call(DPN_MSGID_RECEIVE, &msg);
-        }
-        if (bDestroyed)
-            Terminate(&destroy);
-        else if (bBroken)
-            Terminate(nullptr);
+        DropTaken(m_link);
+        if (bBroken) Terminate(nullptr);
     }
 
     void ServiceEnum()
@@ -783,6 +895,7 @@ private:
         {
             std::string q(QUERY_MAGIC, 4);
             q.append(reinterpret_cast<const char*>(&m_enumApp), sizeof(GUID));
+            q.resize(QUERY_SIZE, '\0');
             ::sendto(m_enumFd, q.data(), q.size(), 0, reinterpret_cast<sockaddr*>(&m_enumTarget), sizeof m_enumTarget);
             m_nextQuery = Clock::now() + std::chrono::milliseconds(m_enumRetry);
         }
@@ -793,8 +906,7 @@ private:
             socklen_t fromLen = sizeof from;
             const ssize_t n = ::recvfrom(m_enumFd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
             if (n <= 0) break;
-            // Magic, application, instance, port, name length, name.
-            if (n < 4 + 32 + 4 || std::memcmp(buf, RESPONSE_MAGIC, 4) != 0) continue;
+            if (n < static_cast<ssize_t>(ANSWER_HEAD) || std::memcmp(buf, RESPONSE_MAGIC, 4) != 0) continue;
             GUID app, instance;
             std::memcpy(&app, buf + 4, sizeof app);
             std::memcpy(&instance, buf + 20, sizeof instance);
@@ -832,10 +944,15 @@ private:
     std::atomic<bool> m_bClosing{false};
     std::atomic<bool> m_bConnecting{false};
 
-    std::mutex m_lock; // the link
+    std::mutex m_lock; // the link's socket, queues and statistics
     CLink m_link;
     bool m_bTerminated = false;
     DPNID m_hostId = 0;
+
+    // Sends waiting for the worker to queue them on the link.
+    std::mutex m_outLock;
+    std::vector<COutFrame> m_outbox;
+    bool m_bCanSend = false;
 
     // The search, owned by the worker.
     std::atomic<DPNHANDLE> m_nLastHandle{0};
@@ -928,8 +1045,25 @@ public:
         if (m_listenFd < 0) return DPNERR_INVALIDDEVICEADDRESS;
         m_app = pDesc->guidApplication;
         m_instance = NewGuid();
-        m_strName = WideToUtf8(pDesc->pwszSessionName);
         m_pvHostContext = pvPlayerContext;
+        {
+            // The one answer to every search: the name as far as a searcher lists it.
+            const wchar_t* pwszName = pDesc->pwszSessionName ? pDesc->pwszSessionName : L"";
+            const std::string name =
+                WideToUtf8(std::wstring(pwszName, wcsnlen(pwszName, ANSWER_NAME_CHARS)).c_str());
+            m_answer.assign(RESPONSE_MAGIC, 4);
+            m_answer.append(reinterpret_cast<const char*>(&m_app), sizeof(GUID));
+            m_answer.append(reinterpret_cast<const char*>(&m_instance), sizeof(GUID));
+            m_answer += static_cast<char>(m_wPort & 0xFF);
+            m_answer += static_cast<char>(m_wPort >> 8);
+            m_answer += static_cast<char>(name.size() & 0xFF);
+            m_answer += static_cast<char>(name.size() >> 8);
+            m_answer += name;
+        }
+        {
+            std::lock_guard<std::mutex> out(m_outLock);
+            m_bHosting = true;
+        }
         m_worker.Start([this] { RunOnce(); });
         m_worker.Post([this] {
             DPNMSG_CREATE_PLAYER msg{sizeof msg, HOST_PLAYER_ID, m_pvHostContext};
@@ -945,23 +1079,14 @@ public:
         std::string payload;
         for (DWORD i = 0; i < cBuffers; ++i)
             payload.append(reinterpret_cast<const char*>(prg[i].pBufferData), prg[i].dwBufferSize);
-        const std::string frame = Frame(FRAME_DATA, payload.data(), payload.size());
+        if (payload.size() > DPLAY8_MAX_MESSAGE_SIZE) return DPNERR_INVALIDPARAM;
+        std::string frame = Frame(FRAME_DATA, payload.data(), payload.size());
         {
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (m_listenFd < 0) return DPNERR_NOCONNECTION;
-            if (dpnid == DPNID_ALL_PLAYERS_GROUP)
-            {
-                for (auto& [id, player] : m_players)
-                    if (player.bAdmitted && !player.bDestroyed)
-                        player.link.Push(PriorityIndex(dwFlags), frame, static_cast<DWORD>(payload.size()));
-            }
-            else
-            {
-                auto it = m_players.find(dpnid);
-                if (it == m_players.end() || !it->second.bAdmitted || it->second.bDestroyed)
-                    return DPNERR_INVALIDPLAYER;
-                it->second.link.Push(PriorityIndex(dwFlags), frame, static_cast<DWORD>(payload.size()));
-            }
+            // The worker moves it to the links: the sender never waits while the worker reads or writes.
+            std::lock_guard<std::mutex> lock(m_outLock);
+            if (!m_bHosting) return DPNERR_NOCONNECTION;
+            if (dpnid != DPNID_ALL_PLAYERS_GROUP && !m_sendable.count(dpnid)) return DPNERR_INVALIDPLAYER;
+            m_outbox.push_back({dpnid, PriorityIndex(dwFlags), std::move(frame), static_cast<DWORD>(payload.size()), false});
         }
         m_worker.Wake();
         if (phAsync) *phAsync = 0;
@@ -972,18 +1097,13 @@ public:
     {
         if (!pvData && dwSize) return DPNERR_INVALIDPARAM;
         {
-            std::lock_guard<std::mutex> lock(m_lock);
-            auto it = m_players.find(dpnid);
-            if (it == m_players.end() || !it->second.bAdmitted || it->second.bDestroyed) return DPNERR_INVALIDPLAYER;
-            CPlayer& player = it->second;
-            player.bDestroyed = true;
-            for (auto& q : player.link.queue)
-                q.clear();
-            player.link.Push(0, Frame(FRAME_DESTROY, pvData, std::min(dwSize, MAX_DESTROY_DATA)), 0);
-            player.link.bCloseAfterFlush = true;
+            std::lock_guard<std::mutex> lock(m_outLock);
+            if (!m_sendable.erase(dpnid)) return DPNERR_INVALIDPLAYER;
+            // What was still waiting for it is dropped; the player leaves once the destroy frame is out,
+            // and its destroy message comes from the worker, after the running handler call.
+            m_outbox.push_back({dpnid, 0, Frame(FRAME_DESTROY, pvData, std::min(dwSize, MAX_DESTROY_DATA)), 0, true});
         }
-        // The player leaves: its destroy message comes from the worker, after the running handler call.
-        m_worker.Post([this, dpnid] { RemovePlayer(dpnid); });
+        m_worker.Wake();
         return S_OK;
     }
 
@@ -1023,12 +1143,22 @@ public:
     {
         if (m_worker.OnWorker()) return DPNERR_INVALIDPARAM; // never from inside the handler
         WaitFlushed([this] {
+            {
+                std::lock_guard<std::mutex> out(m_outLock);
+                if (!m_outbox.empty()) return false;
+            }
             std::lock_guard<std::mutex> lock(m_lock);
             for (auto& [id, player] : m_players)
                 if (player.link.fd >= 0 && player.link.HasOutput()) return false;
             return true;
         });
         m_worker.Stop();
+        {
+            std::lock_guard<std::mutex> out(m_outLock);
+            m_outbox.clear();
+            m_sendable.clear();
+            m_bHosting = false;
+        }
         std::lock_guard<std::mutex> lock(m_lock);
         for (auto& [id, player] : m_players)
             player.link.Close();
@@ -1044,6 +1174,8 @@ public:
     WORD HostPort() const { return m_wPort; }
 
 private:
+    // A player's link. The worker alone adds and erases players and reads their input; other threads see
+    // the map, the queues and the statistics only under m_lock.
     struct CPlayer
     {
         CLink link;
@@ -1052,6 +1184,17 @@ private:
         bool bRemoved = false; // its destroy message was given
         void* pvContext = nullptr;
         Clock::time_point since = Clock::now();
+        Clock::time_point removedAt{};
+    };
+
+    // A send or a destroy handed to the worker.
+    struct COutItem
+    {
+        DPNID to;
+        int prio;
+        std::string frame;
+        DWORD dataSize;
+        bool bDestroy;
     };
 
     void Call(DWORD id, void* pMsg)
@@ -1059,8 +1202,14 @@ private:
         if (m_pfn) m_pfn(m_pvContext, id, pMsg);
     }
 
+    bool IsSendable(DPNID dpnid)
+    {
+        std::lock_guard<std::mutex> out(m_outLock);
+        return m_sendable.count(dpnid) != 0;
+    }
+
     // Tells the handler a player left, once, and drops it. Worker only.
-    void RemovePlayer(DPNID dpnid)
+    void RemovePlayer(DPNID dpnid, DWORD dwReason)
     {
         void* pvContext = nullptr;
         bool bWasAdmitted = false;
@@ -1069,6 +1218,7 @@ private:
             auto it = m_players.find(dpnid);
             if (it == m_players.end() || it->second.bRemoved) return;
             it->second.bRemoved = true;
+            it->second.removedAt = Clock::now();
             bWasAdmitted = it->second.bAdmitted;
             pvContext = it->second.pvContext;
             if (!it->second.link.bCloseAfterFlush || !it->second.link.HasOutput())
@@ -1077,9 +1227,66 @@ private:
                 m_players.erase(it);
             }
         }
+        {
+            std::lock_guard<std::mutex> out(m_outLock);
+            m_sendable.erase(dpnid);
+        }
         if (!bWasAdmitted) return;
-        DPNMSG_DESTROY_PLAYER msg{sizeof msg, dpnid, pvContext, 0};
+        DPNMSG_DESTROY_PLAYER msg{sizeof msg, dpnid, pvContext, dwReason};
         Call(DPN_MSGID_DESTROY_PLAYER, &msg);
+    }
+
+    // Queues what the other threads and the handler sent. A player with more than DPLAY8_MAX_SEND_QUEUE
+    // bytes waiting is dropped at once, with all that waited for it.
+    void ApplyOutbox()
+    {
+        std::vector<COutItem> items;
+        {
+            std::lock_guard<std::mutex> out(m_outLock);
+            items.swap(m_outbox);
+        }
+        if (items.empty()) return;
+        std::vector<DPNID> destroyed, behind;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            auto push = [&](DPNID id, CPlayer& player, const COutItem& item) {
+                if (!player.bAdmitted || player.bDestroyed || player.bRemoved || player.link.fd < 0) return;
+                if (player.link.Push(item.prio, item.frame, item.dataSize)) return;
+                player.bDestroyed = true;
+                player.link.DropQueued();
+                player.link.out.clear();
+                player.link.backlog = 0;
+                player.link.Close();
+                behind.push_back(id);
+            };
+            for (COutItem& item : items)
+            {
+                if (item.to == DPNID_ALL_PLAYERS_GROUP && !item.bDestroy)
+                {
+                    for (auto& [id, player] : m_players)
+                        push(id, player, item);
+                    continue;
+                }
+                auto it = m_players.find(item.to);
+                if (it == m_players.end()) continue;
+                if (!item.bDestroy)
+                {
+                    push(item.to, it->second, item);
+                    continue;
+                }
+                CPlayer& player = it->second;
+                if (player.bDestroyed || player.bRemoved) continue;
+                player.bDestroyed = true;
+                player.link.DropQueued();
+                player.link.Push(0, std::move(item.frame), 0, true);
+                player.link.bCloseAfterFlush = true;
+                destroyed.push_back(item.to);
+            }
+        }
+        for (DPNID id : destroyed)
+            RemovePlayer(id, DPNDESTROYPLAYERREASON_HOSTDESTROYEDPLAYER);
+        for (DPNID id : behind)
+            RemovePlayer(id, DPNDESTROYPLAYERREASON_SENDQUEUEFULL);
     }
 
     void RunOnce()
@@ -1094,22 +1301,28 @@ private:
             for (auto& [id, player] : m_players)
             {
                 if (player.link.fd < 0) continue;
-                fds.push_back({player.link.fd, static_cast<short>(POLLIN | (player.link.HasOutput() ? POLLOUT : 0)), 0});
+                // A removed player is not read any more, only given its last frames.
+                const short events = static_cast<short>((player.bRemoved ? 0 : POLLIN) |
+                                                        (player.link.HasOutput() ? POLLOUT : 0));
+                fds.push_back({player.link.fd, events, 0});
                 ids.push_back(id);
             }
         }
         ::poll(fds.data(), fds.size(), 500);
         m_worker.Drain();
         if (m_worker.Stopping()) return;
-        if (fds[1].revents & POLLIN) AcceptAll();
+        ApplyOutbox();
         if (fds[2].revents & POLLIN) AnswerQueries();
+        // Links already here are served before new ones come in, so a link's connect is read before
+        // a burst of newcomers could push it out.
         for (DPNID id : ids)
             ServicePlayer(id);
+        if (fds[1].revents & POLLIN) AcceptAll();
     }
 
     void AcceptAll()
     {
-        for (;;)
+        for (std::size_t i = 0; i < MAX_PENDING_LINKS; ++i)
         {
             const int fd = ::accept(m_listenFd, nullptr, nullptr);
             if (fd < 0) return;
@@ -1117,44 +1330,48 @@ private:
             const int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             std::lock_guard<std::mutex> lock(m_lock);
+            std::size_t nPending = 0;
+            auto oldest = m_players.end();
+            for (auto it = m_players.begin(); it != m_players.end(); ++it)
+                if (!it->second.bAdmitted)
+                {
+                    ++nPending;
+                    if (oldest == m_players.end() || it->second.since < oldest->second.since) oldest = it;
+                }
+            if (nPending >= MAX_PENDING_LINKS)
+            {
+                oldest->second.link.Close();
+                m_players.erase(oldest);
+            }
             CPlayer& player = m_players[m_nNextId++];
             player.link.fd = fd;
         }
     }
 
+    // Answers searches for this application that have exactly the form a client sends; anything else,
+    // however close, gets no answer.
     void AnswerQueries()
     {
+        static const char zeros[QUERY_SIZE] = {};
         for (;;)
         {
-            BYTE buf[512];
+            BYTE buf[QUERY_SIZE + 1];
             sockaddr_in from{};
             socklen_t len = sizeof from;
             const ssize_t n = ::recvfrom(m_udpFd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-            if (n <= 0) return;
-            if (n < 20 || std::memcmp(buf, QUERY_MAGIC, 4) != 0) continue;
+            if (n < 0) return;
+            if (static_cast<std::size_t>(n) != QUERY_SIZE || std::memcmp(buf, QUERY_MAGIC, 4) != 0) continue;
             GUID app;
             std::memcpy(&app, buf + 4, sizeof app);
-            if (app != m_app) continue;
-            std::string r(RESPONSE_MAGIC, 4);
-            r.append(reinterpret_cast<const char*>(&m_app), sizeof(GUID));
-            r.append(reinterpret_cast<const char*>(&m_instance), sizeof(GUID));
-            r += static_cast<char>(m_wPort & 0xFF);
-            r += static_cast<char>(m_wPort >> 8);
-            const std::string name = m_strName.substr(0, 1024);
-            r += static_cast<char>(name.size() & 0xFF);
-            r += static_cast<char>(name.size() >> 8);
-            r += name;
-            ::sendto(m_udpFd, r.data(), r.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+            if (app != m_app || std::memcmp(buf + 20, zeros, QUERY_SIZE - 20) != 0) continue;
+            ::sendto(m_udpFd, m_answer.data(), m_answer.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
         }
     }
 
     void ServicePlayer(DPNID id)
     {
+        CPlayer* pPlayer = nullptr;
         bool bBroken = false;
-        bool bAdmitNow = false;
-        bool bReject = false;
-        std::vector<std::string> data;
-        void* pvContext = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_lock);
             auto it = m_players.find(id);
@@ -1164,94 +1381,96 @@ private:
             if (!Flush(player.link)) bBroken = true;
             if (player.bRemoved)
             {
-                // Destroyed: its last frames are out (or the link broke); it goes now.
-                if (bBroken || !player.link.HasOutput())
+                // Destroyed: it goes once its last frames are out, the link broke, or it took too long.
+                if (bBroken || !player.link.HasOutput() ||
+                    Clock::now() - player.removedAt > std::chrono::milliseconds(CLOSE_FLUSH_MS))
                 {
                     player.link.Close();
                     m_players.erase(it);
                 }
                 return;
             }
-            pollfd p{player.link.fd, POLLIN, 0};
-            if (!bBroken && ::poll(&p, 1, 0) > 0 && !ReadSome(player.link)) bBroken = true;
-            BYTE kind;
-            std::string payload;
-            int r;
-            while (!bBroken && (r = TakeFrame(player.link.in, kind, payload)) != 0)
+            if (!player.bAdmitted && Clock::now() - player.since > std::chrono::milliseconds(HANDSHAKE_TIMEOUT_MS))
             {
-                if (r < 0)
+                player.link.Close();
+                m_players.erase(it);
+                return;
+            }
+            pPlayer = &player;
+        }
+
+        // The input is read and framed without the lock: only this thread touches it, and only this thread
+        // erases a player, which no handler call can make it do meanwhile.
+        CPlayer& player = *pPlayer;
+        if (!bBroken && !ReadSome(player.link)) bBroken = true;
+        BYTE kind;
+        std::string_view payload;
+        int r;
+        while ((r = TakeFrame(player.link, kind, payload)) != 0)
+        {
+            if (r < 0)
+            {
+                bBroken = true;
+                break;
+            }
+            if (!player.bAdmitted)
+            {
+                GUID app{}, instance{};
+                if (kind == FRAME_CONNECT && payload.size() >= 32)
                 {
-                    bBroken = true;
-                    break;
+                    std::memcpy(&app, payload.data(), sizeof app);
+                    std::memcpy(&instance, payload.data() + 16, sizeof instance);
                 }
-                if (!player.bAdmitted)
                 {
-                    GUID app{}, instance{};
-                    if (kind == FRAME_CONNECT && payload.size() >= 32)
-                    {
-                        std::memcpy(&app, payload.data(), sizeof app);
-                        std::memcpy(&instance, payload.data() + 16, sizeof instance);
-                    }
+                    std::lock_guard<std::mutex> lock(m_lock);
                     if (kind != FRAME_CONNECT || app != m_app || instance != m_instance)
                     {
-                        bReject = true;
-                        break;
+                        player.link.Push(0, Frame(FRAME_REJECT, nullptr, 0), 0, true);
+                        Flush(player.link);
+                        player.link.Close();
+                        m_players.erase(id);
+                        return;
                     }
                     player.bAdmitted = true;
                     std::string accept;
                     Put32(accept, id);
                     Put32(accept, HOST_PLAYER_ID);
-                    player.link.Push(1, Frame(FRAME_ACCEPT, accept.data(), accept.size()), 0);
-                    bAdmitNow = true;
-                    continue;
+                    player.link.Push(1, Frame(FRAME_ACCEPT, accept.data(), accept.size()), 0, true);
+                    if (!Flush(player.link)) bBroken = true;
                 }
-                if (kind == FRAME_DATA && !player.bDestroyed)
                 {
-                    player.link.info.dwBytesReceivedGuaranteed += static_cast<DWORD>(payload.size());
-                    player.link.info.dwPacketsReceivedGuaranteed += 1;
-                    player.link.info.dwMessagesReceived += 1;
-                    data.push_back(std::move(payload));
+                    std::lock_guard<std::mutex> out(m_outLock);
+                    m_sendable.insert(id);
                 }
+                DPNMSG_CREATE_PLAYER msg{sizeof msg, id, nullptr};
+                Call(DPN_MSGID_CREATE_PLAYER, &msg);
+                player.pvContext = msg.pvPlayerContext;
+                if (bBroken) break;
+                continue;
             }
-            if (!player.bAdmitted && !bReject && Clock::now() - player.since > std::chrono::milliseconds(HANDSHAKE_TIMEOUT_MS))
-                bBroken = true;
-            if (bReject)
-            {
-                player.link.Push(0, Frame(FRAME_REJECT, nullptr, 0), 0);
-                Flush(player.link);
-                player.link.Close();
-                m_players.erase(it);
-                return;
-            }
-            if (bBroken && !player.bAdmitted)
-            {
-                player.link.Close();
-                m_players.erase(it);
-                return;
-            }
-            if (bAdmitNow) Flush(player.link);
-            pvContext = player.pvContext;
-        }
-
-        if (bAdmitNow)
-        {
-            DPNMSG_CREATE_PLAYER msg{sizeof msg, id, nullptr};
-            Call(DPN_MSGID_CREATE_PLAYER, &msg);
-            std::lock_guard<std::mutex> lock(m_lock);
-            auto it = m_players.find(id);
-            if (it != m_players.end()) it->second.pvContext = pvContext = msg.pvPlayerContext;
-        }
-        for (std::string& d : data)
-        {
+            // What a destroyed player sent after the handler dropped it is not delivered.
+            if (kind != FRAME_DATA || !IsSendable(id)) continue;
             {
                 std::lock_guard<std::mutex> lock(m_lock);
-                auto it = m_players.find(id);
-                if (it == m_players.end() || it->second.bDestroyed) break;
+                player.link.info.dwBytesReceivedGuaranteed += static_cast<DWORD>(payload.size());
+                player.link.info.dwPacketsReceivedGuaranteed += 1;
+                player.link.info.dwMessagesReceived += 1;
             }
-            DPNMSG_RECEIVE msg{sizeof msg, id, pvContext, reinterpret_cast<BYTE*>(d.data()), static_cast<DWORD>(d.size()), 0};
+            DPNMSG_RECEIVE msg{sizeof msg, id, player.pvContext,
+                               reinterpret_cast<BYTE*>(const_cast<char*>(payload.data())),
+                               static_cast<DWORD>(payload.size()), 0};
             Call(DPN_MSGID_RECEIVE, &msg);
         }
-        if (bBroken) RemovePlayer(id);
+        DropTaken(player.link);
+        if (!bBroken) return;
+        if (player.bAdmitted)
+        {
+            RemovePlayer(id, DPNDESTROYPLAYERREASON_CONNECTIONLOST);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        player.link.Close();
+        m_players.erase(id);
     }
 
     std::atomic<ULONG> m_nRef{1};
@@ -1261,7 +1480,7 @@ private:
     CWorker m_worker;
     GUID m_app{};
     GUID m_instance{};
-    std::string m_strName;
+    std::string m_answer; // to a search
     int m_listenFd = -1;
     int m_udpFd = -1;
     std::atomic<WORD> m_wPort{0};
@@ -1269,6 +1488,13 @@ private:
     std::mutex m_lock; // the players and their links
     std::map<DPNID, CPlayer> m_players;
     DPNID m_nNextId = FIRST_CLIENT_ID;
+
+    // Held only to add or take: what the worker is to send, and the players it may be sent to (admitted,
+    // not destroyed).
+    std::mutex m_outLock;
+    std::vector<COutItem> m_outbox;
+    std::set<DPNID> m_sendable;
+    bool m_bHosting = false;
 };
 } // namespace
 

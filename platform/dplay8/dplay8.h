@@ -6,7 +6,8 @@
 //
 // Threads: each client or server object has one worker thread of its own; every message handler call of an
 // object runs there, one at a time, in arrival order. Send, SendTo and DestroyClient only queue work and
-// never call the handler. Close waits for a running handler call and no call starts after it returns;
+// never call the handler; they take no lock that the worker holds while it reads, parses or writes, so a
+// busy session never holds up the thread that sends. Close waits for a running handler call and no call starts after it returns;
 // Close must not be called from inside the handler.
 //
 // Only what the game calls is offered. Interfaces are reference counted: Release deletes at zero.
@@ -66,6 +67,12 @@ enum : DWORD
     DPNA_DATATYPE_STRING = 0x0001,
 };
 constexpr DPNID DPNID_ALL_PLAYERS_GROUP = 0;
+// The largest message a session carries, the game's longest packet (a chat line of 1023 bytes); a larger
+// send is refused, and a peer that announces a larger frame loses its link before any of it is kept.
+constexpr DWORD DPLAY8_MAX_MESSAGE_SIZE = 1038;
+// Bytes that may wait for one peer; a peer that falls further behind is dropped (its destroy message
+// carries DPNDESTROYPLAYERREASON_SENDQUEUEFULL) and what waited for it is freed.
+constexpr DWORD DPLAY8_MAX_SEND_QUEUE = 256 * 1024;
 // Address component: the host to search (a name or a dotted address).
 #define DPNA_KEY_HOSTNAME L"hostname"
 
@@ -178,6 +185,15 @@ struct DPNMSG_CREATE_PLAYER
     DWORD dwSize;
     DPNID dpnidPlayer;
     void* pvPlayerContext;
+};
+
+// Why a player left (DPNMSG_DESTROY_PLAYER::dwReason).
+enum : DWORD
+{
+    DPNDESTROYPLAYERREASON_CONNECTIONLOST = 0x0002,
+    DPNDESTROYPLAYERREASON_HOSTDESTROYEDPLAYER = 0x0004,
+    // This system's own: more than DPLAY8_MAX_SEND_QUEUE bytes waited for a peer that did not read.
+    DPNDESTROYPLAYERREASON_SENDQUEUEFULL = 0x8001,
 };
 
 struct DPNMSG_DESTROY_PLAYER

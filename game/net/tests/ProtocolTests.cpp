@@ -398,7 +398,10 @@ TEST_F(ProtocolFixture, ARawPeerBreakingTheRulesChangesNothing)
         ASSERT_TRUE(WaitFor([&] { return window.nStateRequests.load() == 1; }));
         peer.Send(VersionReply(101));
         peer.Send(chat(999, "abc")); // the sender id is replaced by the slot
-        peer.Send(chat(0, std::string(3000, 'z'))); // the text is cut at 1023
+        // The longest chat packet the session carries, its text without a NUL: the text is cut at 1023.
+        std::vector<BYTE> longest = chat(0, std::string(1024, 'z'));
+        longest.resize(CHAT_MAX_SIZE);
+        peer.Send(longest);
         // Dropping a player discards what still waits for it, so the relays come first.
         ASSERT_TRUE(WaitFor([&] {
             std::lock_guard<std::mutex> lock(peer.m);

@@ -417,7 +417,7 @@ TEST_F(DPlay8Test, OrderPerPrioritySendsThatNeverBlockAndHandlersThatNeverNest)
         sender = std::this_thread::get_id();
         for (int i = 0; i < N; ++i)
         {
-            std::string data(2000, 'p');
+            std::string data(1000, 'p');
             std::memcpy(data.data(), &i, sizeof i);
             client.Send(data, DPNSEND_GUARANTEED | prio[i % 3]);
         }
