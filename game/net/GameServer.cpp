@@ -5,6 +5,7 @@
 #include "game/net/NetShared.h"
 #include "game/net/Packets.h"
 
+#include <algorithm>
 #include <cstring>
 
 CGameServer* g_pGameServer = nullptr;
@@ -43,12 +44,28 @@ HRESULT CGameServer::Start(int nProvider)
         Stop();
         return E_FAIL;
     }
+    {
+        std::lock_guard<std::mutex> lock(m_deadlineLock);
+        m_bStopWatch = false;
+    }
+    m_deadlineWatch = std::thread([this] { WatchReplyDeadlines(); });
     AppendLogLine("Host started.\nWaiting for opponent to connect...");
     return 0;
 }
 
 void CGameServer::Stop()
 {
+    if (m_deadlineWatch.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_deadlineLock);
+            m_bStopWatch = true;
+            for (bool& b : m_bAwaitingReply)
+                b = false;
+        }
+        m_deadlineChanged.notify_all();
+        m_deadlineWatch.join();
+    }
     CNetServer* pServer = m_pServer;
     if (!pServer) return;
     pServer->Close(); // waits for a running callback; none comes after
@@ -68,6 +85,7 @@ int CGameServer::OnReceive(int nSlot, const BYTE* pData, DWORD dwSize)
     {
     case PACKET_VERSION_REPLY:
     {
+        ArmReplyDeadline(nSlot, false);
         CVersionReplyPacket reply;
         if (DecodePacket(pData, dwSize, reply))
             OnVersionReply(nSlot, reply);
@@ -109,6 +127,7 @@ int CGameServer::OnPlayerAdded(int nSlot)
         AppendLogLineF("Players connected = %d", n);
     }
     if (nSlot >= 0 && nSlot < NET_MAX_PLAYERS) m_bAcceptedSlot[nSlot] = 0;
+    ArmReplyDeadline(nSlot, true);
     BYTE request[VERSION_REQUEST_SIZE];
     EncodePacket(CPacketHeader{PACKET_VERSION_REQUEST}, request);
     return SendToPlayer(nSlot, request, sizeof request, 1, 1, 0);
@@ -123,6 +142,7 @@ int CGameServer::OnPlayerRemoved(int nSlot)
         AppendLogLineF("Players connected = %d", n);
     }
     if (nSlot >= 0 && nSlot < NET_MAX_PLAYERS) m_bAcceptedSlot[nSlot] = 0;
+    ArmReplyDeadline(nSlot, false);
     CPlayerInfoPacket info;
     info.bPresent = 0;
     info.dwSlot = static_cast<DWORD>(nSlot);
@@ -186,6 +206,54 @@ void CGameServer::OnVersionReply(int nSlot, const CVersionReplyPacket& reply)
     }
 
     if (m_pWindow) m_pWindow->SendGameStateToOpponent();
+}
+
+void CGameServer::ArmReplyDeadline(int nSlot, bool bArm)
+{
+    if (nSlot < 0 || nSlot >= NET_MAX_PLAYERS) return;
+    DPNID dpnid = 0;
+    if (bArm && (!m_pServer || !m_pServer->GetSlotPlayer(nSlot, dpnid))) return;
+    {
+        std::lock_guard<std::mutex> lock(m_deadlineLock);
+        m_bAwaitingReply[nSlot] = bArm;
+        m_awaitingPlayer[nSlot] = dpnid;
+        m_replyDeadline[nSlot] =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(VERSION_REPLY_DEADLINE_MS);
+    }
+    m_deadlineChanged.notify_all();
+}
+
+void CGameServer::WatchReplyDeadlines()
+{
+    std::unique_lock<std::mutex> lock(m_deadlineLock);
+    while (!m_bStopWatch)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        auto next = now + std::chrono::hours(1);
+        for (int nSlot = 0; nSlot < NET_MAX_PLAYERS; ++nSlot)
+        {
+            if (!m_bAwaitingReply[nSlot]) continue;
+            if (m_replyDeadline[nSlot] > now)
+            {
+                next = std::min(next, m_replyDeadline[nSlot]);
+                continue;
+            }
+            m_bAwaitingReply[nSlot] = false;
+            const DPNID dpnid = m_awaitingPlayer[nSlot];
+            lock.unlock();
+            // Only the player the request went to: one that took the slot since has a deadline of its own.
+            DPNID current = 0;
+            if (m_pServer && m_pServer->GetSlotPlayer(nSlot, current) && current == dpnid && !IsPlayerAccepted(nSlot))
+            {
+                AppendLogLineF("Player %d sent no version reply within %d s: dropped", nSlot,
+                               VERSION_REPLY_DEADLINE_MS / 1000);
+                m_pServer->RejectPlayer(nSlot, DISCONNECT_REJECTED);
+            }
+            lock.lock();
+            next = now; // a deadline armed while the lock was let go is looked at before any wait
+        }
+        m_deadlineChanged.wait_until(lock, next);
+    }
 }
 
 void CGameServer::RelayChat(int nSlot, const BYTE* pData, DWORD dwSize)

@@ -7,7 +7,15 @@
 #include "game/net/NetworkWindow.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string_view>
+#include <thread>
+
+// A player that has not sent its version reply this long after the request is dropped with reason 1, so a
+// peer that connects and says nothing cannot keep the slot from an honest one.
+constexpr int VERSION_REPLY_DEADLINE_MS = 5000;
 
 class CGameServer : public CNetServerHandler
 {
@@ -46,8 +54,20 @@ public:
 
 private:
     void RelayChat(int nSlot, const BYTE* pData, DWORD dwSize);
+    // The version-reply deadlines: armed by the request, disarmed by the reply or the player leaving, and
+    // watched by a thread of their own from Start to Stop.
+    void ArmReplyDeadline(int nSlot, bool bArm);
+    void WatchReplyDeadlines();
 
     INetworkWindow* m_pWindow;
     std::atomic<int> m_bAcceptedSlot[NET_MAX_PLAYERS] = {};
+
+    std::mutex m_deadlineLock;
+    std::condition_variable m_deadlineChanged;
+    bool m_bAwaitingReply[NET_MAX_PLAYERS] = {};
+    DPNID m_awaitingPlayer[NET_MAX_PLAYERS] = {};
+    std::chrono::steady_clock::time_point m_replyDeadline[NET_MAX_PLAYERS];
+    bool m_bStopWatch = false;
+    std::thread m_deadlineWatch;
 };
 extern CGameServer* g_pGameServer; // the network window's game server, or null

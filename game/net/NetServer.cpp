@@ -9,6 +9,9 @@
 
 CNetServer* g_pNetServer = nullptr;
 
+// The session service carries every packet the game sends.
+static_assert(CHAT_MAX_SIZE <= DPLAY8_MAX_MESSAGE_SIZE && GAME_STATE_SIZE <= DPLAY8_MAX_MESSAGE_SIZE);
+
 namespace
 {
 void* SlotContext(int nSlot) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(nSlot) + 1); }
@@ -148,6 +151,9 @@ HRESULT CNetServer::OnMessage(DWORD dwMessageId, void* pMsgBuffer)
     case DPN_MSGID_DESTROY_PLAYER:
     {
         auto* pMsg = static_cast<DPNMSG_DESTROY_PLAYER*>(pMsgBuffer);
+        if (pMsg->dwReason == DPNDESTROYPLAYERREASON_SENDQUEUEFULL)
+            AppendLogLineF("Player dpnID = 0x%08x fell too far behind (%u bytes waiting): dropped", pMsg->dpnidPlayer,
+                           static_cast<unsigned>(DPLAY8_MAX_SEND_QUEUE));
         AppendLogLineF("Destroying player dpnID = 0x%08x", pMsg->dpnidPlayer);
         const int nSlot = SlotFromContext(pMsg->pvPlayerContext, pMsg->dpnidPlayer);
         if (nSlot >= 0)

@@ -53,6 +53,7 @@ void AppendLogLineF(const char* pszFormat, ...)
 void AppendChatLine(std::string line)
 {
     std::lock_guard<std::mutex> lock(g_csChat);
+    if (g_arrChatLines.size() >= NET_CHAT_LINES_WAITING) return;
     g_arrChatLines.push_back(std::move(line));
 }
 

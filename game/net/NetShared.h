@@ -14,6 +14,9 @@
 constexpr std::size_t NET_LOG_SIZE = 65536;
 constexpr std::size_t NET_LOG_LINE_MAX = 255; // a formatted line is cut here
 constexpr std::size_t NET_SESSION_NAME_LENGTH = 256;
+// Chat lines that may wait for the window; more are dropped, as log lines that do not fit are, so a peer's
+// flood of chat cannot grow the program while nothing drains it (a headless host never does).
+constexpr std::size_t NET_CHAT_LINES_WAITING = 256;
 
 // Lines waiting to be shown, each ended by a line break, the whole ended by a NUL.
 extern char g_szLog[NET_LOG_SIZE];
@@ -35,7 +38,7 @@ void AppendLogLine(std::string_view text);
 // Formats a line of at most 255 bytes (cut on a character boundary) and appends it. Texts that come from
 // the peer must be passed as %s arguments after PeerText, never as the format.
 void AppendLogLineF(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
-// Appends one chat line (under g_csChat).
+// Appends one chat line (under g_csChat); dropped when NET_CHAT_LINES_WAITING lines wait.
 void AppendChatLine(std::string line);
 // Formats a chat line the same way and appends it.
 void AppendChatLineF(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));

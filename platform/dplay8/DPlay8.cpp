@@ -1023,7 +1023,7 @@ public:
             a.sin_addr.s_addr = htonl(INADDR_ANY);
             a.sin_port = htons(port);
             socklen_t len = sizeof a;
-            if (::bind(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(tcp, 8) != 0 ||
+            if (::bind(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(tcp, SOMAXCONN) != 0 ||
                 getsockname(tcp, reinterpret_cast<sockaddr*>(&a), &len) != 0)
             {
                 ::close(tcp);

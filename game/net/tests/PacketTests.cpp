@@ -319,6 +319,19 @@ TEST(NetShared, LogKeepsWholeLinesWithinItsBuffer)
     EXPECT_EQ(TakeLogText(), "again\n") << "lines are taken again once the window drained the log";
 }
 
+TEST(NetShared, ChatLinesWaitingAreBoundedAndTakenAgainOnceDrained)
+{
+    // A flood of 100,000 lines that nothing drains keeps only the first that fit, as the log does.
+    TakeChatLines();
+    for (int i = 0; i < 100000; ++i)
+        AppendChatLine("line " + std::to_string(i));
+    const std::vector<std::string> lines = TakeChatLines();
+    ASSERT_EQ(lines.size(), NET_CHAT_LINES_WAITING);
+    EXPECT_EQ(lines.back(), "line " + std::to_string(NET_CHAT_LINES_WAITING - 1));
+    AppendChatLine("again");
+    EXPECT_EQ(TakeChatLines(), std::vector<std::string>{"again"});
+}
+
 TEST(NetShared, PeerTextCannotForgeRows)
 {
     EXPECT_EQ(PeerText("hi\nSERVER: fake"), "hi?SERVER: fake");

@@ -292,6 +292,29 @@ TEST_F(ProtocolFixture, ASecondClientIsRefusedWithReasonTwo)
     EXPECT_TRUE(WaitFor([&] { return third.m_bAccepted.load() == 1; }));
 }
 
+TEST_F(ProtocolFixture, APeerThatNeverRepliesLosesTheSlotAtItsDeadline)
+{
+    CRawPeer silent; // connects, is asked for its version and says nothing
+    ASSERT_TRUE(silent.Join());
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return !silent.received.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return silent.nLost.load() >= 0; },
+                        std::chrono::milliseconds(VERSION_REPLY_DEADLINE_MS + 3000)));
+    EXPECT_EQ(silent.nLost.load(), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(VERSION_REPLY_DEADLINE_MS - 500))
+        << "dropped before its deadline";
+    EXPECT_TRUE(Contains(LogLines(), "Player 0 sent no version reply within 5 s: dropped"));
+    ASSERT_TRUE(WaitFor([&] { return server.m_nPlayersConnected.load() == 0; }));
+
+    // The slot is free: an honest client comes in, and answering in time keeps it there.
+    CGameClient honest(&clientWindow);
+    ASSERT_TRUE(Join(honest));
+    ASSERT_TRUE(WaitFor([&] { return honest.m_bAccepted.load() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(VERSION_REPLY_DEADLINE_MS + 500));
+    EXPECT_EQ(honest.m_bAccepted.load(), 1);
+    EXPECT_EQ(server.m_nPlayersConnected.load(), 1);
+}
+
 TEST_F(ProtocolFixture, RepliesOfTheWrongVersionOrSizeAreRefusedWithReasonOne)
 {
     struct Case

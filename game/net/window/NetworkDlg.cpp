@@ -252,26 +252,41 @@ void CNetworkDlg::DrainLog()
 {
     const std::string text = TakeLogText();
     if (text.empty()) return;
-    // Every piece between line breaks is a row, the one after the last break too.
+    // Every piece between line breaks is a row, the one after the last break too; of a drain longer than
+    // the list keeps, only the pieces that would stay are inserted.
+    std::vector<std::string_view> pieces;
     std::size_t at = 0;
     for (;;)
     {
         const std::size_t nl = text.find('\n', at);
-        const std::string_view piece =
-            std::string_view(text).substr(at, nl == std::string::npos ? nl : nl - at);
-        m_lstLog.InsertItem(m_nLogLines, piece);
-        ++m_nLogLines;
+        pieces.push_back(std::string_view(text).substr(at, nl == std::string::npos ? nl : nl - at));
         if (nl == std::string::npos) break;
         at = nl + 1;
     }
+    const std::size_t first = pieces.size() > NET_LOG_ROWS ? pieces.size() - NET_LOG_ROWS : 0;
+    for (std::size_t i = first; i < pieces.size(); ++i)
+    {
+        m_lstLog.InsertItem(m_nLogLines, pieces[i]);
+        ++m_nLogLines;
+    }
+    if (QListWidget* list = m_lstLog.List())
+        while (m_nLogLines > NET_LOG_ROWS)
+        {
+            delete list->takeItem(0);
+            --m_nLogLines;
+        }
 }
 
 void CNetworkDlg::DrainChat()
 {
     const std::vector<std::string> lines = TakeChatLines();
     if (lines.empty() || !m_lstChat.IsBound()) return;
-    for (const std::string& line : lines)
-        m_lstChat.AddString(line);
+    const std::size_t first = lines.size() > NET_CHAT_ROWS ? lines.size() - NET_CHAT_ROWS : 0;
+    for (std::size_t i = first; i < lines.size(); ++i)
+        m_lstChat.AddString(lines[i]);
+    if (QListWidget* list = m_lstChat.List())
+        while (list->count() > NET_CHAT_ROWS)
+            delete list->takeItem(0);
     m_lstChat.SetTopIndex(m_lstChat.GetCount() - 1);
 }
 

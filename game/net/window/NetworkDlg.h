@@ -16,6 +16,10 @@
 #include <vector>
 
 constexpr UINT NET_REFRESH_PERIOD = 500; // the period of IDT_JOIN_LIST and IDT_NET_REFRESH, in ms
+// Rows the log and the chat lists keep, the newest; older rows go, so a flood from a peer can neither grow
+// the window nor slow each refresh.
+constexpr int NET_LOG_ROWS = 2000;
+constexpr int NET_CHAT_ROWS = 1000;
 
 class CWidgetTimerHost;
 

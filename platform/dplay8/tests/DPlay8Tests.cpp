@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,6 +57,7 @@ struct Message
     DPNID player;
     void* context;
     std::string data;
+    DWORD reason = 0; // of a destroy
 };
 
 // A message handler that records what it is given, on which thread, and whether calls overlapped or nested.
@@ -84,6 +86,7 @@ public:
             auto* p = static_cast<DPNMSG_DESTROY_PLAYER*>(pMsg);
             m.player = p->dpnidPlayer;
             m.context = p->pvPlayerContext;
+            m.reason = p->dwReason;
             break;
         }
         case DPN_MSGID_RECEIVE:
@@ -327,6 +330,17 @@ public:
             in.append(buf, static_cast<std::size_t>(n));
         }
     }
+    // Whether the host has closed the link (what it sent before is skipped).
+    bool ClosedByHost()
+    {
+        char buf[4096];
+        for (;;)
+        {
+            const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n == 0) return true;
+            if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+        }
+    }
     int fd = -1;
     bool bConnected = false;
 };
@@ -549,6 +563,9 @@ TEST_F(DPlay8Test, PeersThatBreakTheFramingAreDroppedAndTheHostGoesOn)
         {"connect too short", CRawSocket::Frame(1, "short"), false, true},
         {"empty frame", std::string("\0\0\0\0", 4), false, true},
         {"frame longer than any unit", CRawSocket::Frame(1, "", 0xFFFFFFF0u), false, true},
+        {"connect announcing 1 MiB", CRawSocket::Frame(1, "", 1u << 20), false, true},
+        {"data one byte longer than the longest message", hello + CRawSocket::Frame(4, "", DPLAY8_MAX_MESSAGE_SIZE + 2),
+         true, true},
         {"oversized frame after the connect", hello + CRawSocket::Frame(4, "", 0x7FFFFFFFu), true, true},
         {"a frame cut off by the close", hello + CRawSocket::Frame(4, "abc", 100), true, false},
         {"unknown kind after the connect", hello + CRawSocket::Frame(9, "zz") + CRawSocket::Frame(4, "ok"), true, false},
@@ -592,4 +609,137 @@ TEST_F(DPlay8Test, PeersThatBreakTheFramingAreDroppedAndTheHostGoesOn)
     honest.Send("still here");
     EXPECT_TRUE(WaitFor([&] { return !server.rec.Messages(DPN_MSGID_RECEIVE).empty() &&
                                      server.rec.Messages(DPN_MSGID_RECEIVE).back().data == "still here"; }));
+}
+
+TEST_F(DPlay8Test, LinksWaitingForTheirConnectAreFewAndShortLived)
+{
+    // 40 links that never send their connect: only the newest 16 are kept, and those only for 5 s; an
+    // honest client comes in meanwhile.
+    std::vector<std::unique_ptr<CRawSocket>> silent;
+    for (int i = 0; i < 40; ++i)
+    {
+        silent.push_back(std::make_unique<CRawSocket>(server.Port()));
+        ASSERT_TRUE(silent.back()->bConnected);
+    }
+    auto closed = [&] {
+        return std::count_if(silent.begin(), silent.end(), [](auto& s) { return s->ClosedByHost(); });
+    };
+    EXPECT_TRUE(WaitFor([&] { return closed() >= 24; }, 2000ms)) << closed() << " closed";
+    CTestClient honest;
+    EXPECT_EQ(honest.Join(), S_OK);
+    EXPECT_TRUE(WaitFor([&] { return closed() == 40; }, 8000ms)) << closed() << " closed";
+    ASSERT_EQ(honest.Send("in"), DPNSUCCESS_PENDING);
+    EXPECT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_RECEIVE) == 1; }));
+}
+
+TEST_F(DPlay8Test, APeerThatDoesNotReadIsDroppedOnceTooMuchWaitsForIt)
+{
+    CTestClient finder;
+    ASSERT_EQ(finder.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return finder.Found(); }));
+    CRawSocket deaf(server.Port()); // connects, then never reads
+    deaf.Write(Connect(APP, finder.rec.m_host.guidInstance));
+    ASSERT_TRUE(WaitFor([&] { return server.Client() != 0; }));
+    const DPNID id = server.Client();
+
+    // Far more than the socket's buffers and the queue take; every send returns, and the player is
+    // dropped with the reason that says why, once.
+    const std::string data(DPLAY8_MAX_MESSAGE_SIZE, 'd');
+    int nSent = 0;
+    DWORD maxQueued = 0;
+    while (server.rec.Count(DPN_MSGID_DESTROY_PLAYER) == 0 && nSent < 100000)
+    {
+        if (server.Send(DPNID_ALL_PLAYERS_GROUP, data) != DPNSUCCESS_PENDING) break;
+        ++nSent;
+        DWORD bytes = 0;
+        if (SUCCEEDED(server.p->GetSendQueueInfo(id, nullptr, &bytes, 0))) maxQueued = std::max(maxQueued, bytes);
+        if (nSent % 64 == 0) std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_DESTROY_PLAYER) == 1; }));
+    EXPECT_EQ(server.rec.Messages(DPN_MSGID_DESTROY_PLAYER)[0].player, id);
+    EXPECT_EQ(server.rec.Messages(DPN_MSGID_DESTROY_PLAYER)[0].reason, DPNDESTROYPLAYERREASON_SENDQUEUEFULL);
+    EXPECT_LE(maxQueued, DPLAY8_MAX_SEND_QUEUE);
+    EXPECT_EQ(server.Send(id, data), DPNERR_INVALIDPLAYER);
+    EXPECT_TRUE(WaitFor([&] { return deaf.ClosedByHost(); }));
+
+    // A message larger than a session carries is refused at the send.
+    EXPECT_EQ(server.Send(DPNID_ALL_PLAYERS_GROUP, std::string(DPLAY8_MAX_MESSAGE_SIZE + 1, 'x')), DPNERR_INVALIDPARAM);
+    CTestClient honest;
+    ASSERT_EQ(honest.Join(), S_OK);
+    EXPECT_EQ(honest.Send(std::string(DPLAY8_MAX_MESSAGE_SIZE + 1, 'x')), DPNERR_INVALIDPARAM);
+}
+
+TEST_F(DPlay8Test, SearchesAreAnsweredOnlyInTheFormAClientSendsAndNeverLarger)
+{
+    // A host whose name is long and wide, and the very bytes a client's search sends, caught on a port of
+    // this test's own.
+    std::wstring longName;
+    for (int i = 0; i < 300; ++i)
+        longName += i % 2 ? L'Ж' : L'\U0001F3B2';
+    CTestServer wide;
+    DPlay8SetPort(0);
+    ASSERT_EQ(wide.Host(&CLSID_DP8SP_TCPIP, longName.c_str()), S_OK);
+    const int catcher = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof at;
+    ASSERT_EQ(::bind(catcher, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::getsockname(catcher, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    DPlay8SetPort(ntohs(at.sin_port));
+    std::string query(4096, '\0');
+    {
+        CTestClient searcher;
+        ASSERT_EQ(searcher.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
+        pollfd p{catcher, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 5000), 1);
+        query.resize(static_cast<std::size_t>(::recv(catcher, query.data(), query.size(), 0)));
+    }
+    ::close(catcher);
+    ASSERT_GE(query.size(), 20u);
+
+    const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in host{};
+    host.sin_family = AF_INET;
+    host.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    host.sin_port = htons(wide.Port());
+    auto ask = [&](const std::string& q) {
+        ::sendto(udp, q.data(), q.size(), 0, reinterpret_cast<sockaddr*>(&host), sizeof host);
+        pollfd p{udp, POLLIN, 0};
+        if (::poll(&p, 1, 300) != 1) return std::string();
+        std::string answer(4096, '\0');
+        answer.resize(static_cast<std::size_t>(::recv(udp, answer.data(), answer.size(), 0)));
+        return answer;
+    };
+    const std::string answer = ask(query);
+    ASSERT_FALSE(answer.empty()) << "a client's own search is answered";
+    EXPECT_LE(answer.size(), query.size()) << "the answer is no larger than the search";
+
+    std::string otherApp = query, paddingSet = query, badMagic = query;
+    otherApp[5] ^= 1;
+    paddingSet.back() = 'x';
+    badMagic[0] = 'X';
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } refused[] = {
+        {"magic and application alone", query.substr(0, 20)},
+        {"one byte short", query.substr(0, query.size() - 1)},
+        {"one byte long", query + '\0'},
+        {"a larger datagram", query + std::string(1000, '\0')},
+        {"another application", otherApp},
+        {"padding that is not zero", paddingSet},
+        {"another magic", badMagic},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(ask(c.bytes), "") << c.name;
+    ::close(udp);
+
+    // The name goes as far as a searcher lists it, 63 characters.
+    DPlay8SetPort(wide.Port());
+    CTestClient searcher;
+    ASSERT_EQ(searcher.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return searcher.Found(); }));
+    EXPECT_EQ(searcher.rec.m_hostName, longName.substr(0, 63));
 }

@@ -445,6 +445,31 @@ TEST_F(NetworkWindow, ChatGoesBothWays)
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "SERVER: "), 0);
 }
 
+TEST_F(NetworkWindow, TheLogAndChatListsKeepTheirNewestRowsOnly)
+{
+    setupAnswers = {SetupAnswer{}};
+    CNetworkDlg* d = Open();
+    ASSERT_TRUE(ProcessUntil([&] { return d->m_bStarted == 1; }));
+    // Refreshes with more lines than the lists keep, as a flooding peer would bring them.
+    int nLog = 0, nChat = 0;
+    for (int refresh = 0; refresh < 8; ++refresh)
+    {
+        for (int i = 0; i < 500; ++i)
+            AppendLogLine("log " + std::to_string(nLog++));
+        for (std::size_t i = 0; i < NET_CHAT_LINES_WAITING; ++i)
+            AppendChatLine("chat " + std::to_string(nChat++));
+        d->OnTimer(IDT_NET_REFRESH);
+    }
+    EXPECT_EQ(d->m_lstLog.GetItemCount(), NET_LOG_ROWS);
+    EXPECT_EQ(d->m_nLogLines, NET_LOG_ROWS);
+    // Every drain ends with an empty row; the row before it is the newest line.
+    EXPECT_EQ(d->m_lstLog.GetItemText(NET_LOG_ROWS - 2), "log " + std::to_string(nLog - 1));
+    const auto rows = ChatRows(*d);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(NET_CHAT_ROWS));
+    EXPECT_EQ(rows.back(), "chat " + std::to_string(nChat - 1));
+    EXPECT_EQ(rows.front(), "chat " + std::to_string(nChat - NET_CHAT_ROWS));
+}
+
 TEST_F(NetworkWindow, TheHostsRecordsReachTheGameOnThisThreadInTheOrderSent)
 {
     // The host's game: its player has picked a stone and moves the pointer with it.
