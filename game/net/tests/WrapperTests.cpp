@@ -205,9 +205,9 @@ TEST(NetServerSlot, MessagesBelongToTheSlotOnlyByContextAndPlayerId)
         server.OnMessage(DPN_MSGID_CREATE_PLAYER, &m);
         return m.pvPlayerContext;
     };
-    auto destroy = [&](DPNID id, void* context)
+    auto destroy = [&](DPNID id, void* context, DWORD reason = DPNDESTROYPLAYERREASON_CONNECTIONLOST)
     {
-        DPNMSG_DESTROY_PLAYER m{sizeof m, id, context, 0};
+        DPNMSG_DESTROY_PLAYER m{sizeof m, id, context, reason};
         server.OnMessage(DPN_MSGID_DESTROY_PLAYER, &m);
     };
     auto receive = [&](DPNID id, void* context)
@@ -239,8 +239,12 @@ TEST(NetServerSlot, MessagesBelongToTheSlotOnlyByContextAndPlayerId)
                                                     "Destroying player dpnID = 0x00300002"}));
 
     server.SetSlotName(0, "Vera");
-    destroy(0x00ABCDEF, first);
+    // A player the session dropped for not reading what waited for it: the log says so.
+    destroy(0x00ABCDEF, first, DPNDESTROYPLAYERREASON_SENDQUEUEFULL);
     EXPECT_EQ(owner.calls.back(), "removed 0");
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                              "Player dpnID = 0x00abcdef fell too far behind (262144 bytes waiting): dropped",
+                              "Destroying player dpnID = 0x00abcdef"}));
     EXPECT_EQ(server.m_slots[0].bInUse, 0u);
     EXPECT_EQ(server.m_slots[0].dpnid, 0x00ABCDEFu) << "id and name stay with the free slot";
     EXPECT_STREQ(server.m_slots[0].szName, "Vera");
