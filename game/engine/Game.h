@@ -18,7 +18,7 @@
 // picking itself, which it asks of the host (IGameHost::PickPointer).
 #include "game/engine/GameHost.h"
 #include "game/engine/GamePosition.h"
-#include "game/net/Packets.h"
+#include "game/netpackets/Packets.h"
 #include "game/res/Resource.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/win32/Types.h"

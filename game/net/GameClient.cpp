@@ -3,7 +3,7 @@
 #include "game/net/GameClient.h"
 
 #include "game/net/NetShared.h"
-#include "game/net/Packets.h"
+#include "game/netpackets/Packets.h"
 #include "platform/win32/Clock.h"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "game/net/GameServer.h"
 
 #include "game/net/NetShared.h"
-#include "game/net/Packets.h"
+#include "game/netpackets/Packets.h"
 
 #include <algorithm>
 #include <cstring>

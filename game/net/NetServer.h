@@ -3,7 +3,7 @@
 // into its player slot and turns every further player away with reason 2, passes received packets,
 // arriving and departing players and the end of the session to its owner, and sends game packets as opaque
 // bytes to the slot's player or to everybody.
-#include "game/net/Packets.h"
+#include "game/netpackets/Packets.h"
 #include "platform/dplay8/dplay8.h"
 
 #include <mutex>

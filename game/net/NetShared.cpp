@@ -1,7 +1,7 @@
 // The technical log, the chat lines, the players flag and the names shared by the network layers.
 #include "game/net/NetShared.h"
 
-#include "game/net/Packets.h"
+#include "game/netpackets/Packets.h"
 
 #include <cstdarg>
 #include <cstdio>

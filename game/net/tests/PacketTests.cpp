@@ -1,6 +1,6 @@
 // The packets' wire images byte for byte, the decoders' size rules, the text fields and the shared log.
 #include "game/net/NetShared.h"
-#include "game/net/Packets.h"
+#include "game/netpackets/Packets.h"
 
 #include <gtest/gtest.h>
 

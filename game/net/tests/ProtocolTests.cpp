@@ -4,7 +4,7 @@
 #include "game/net/GameClient.h"
 #include "game/net/GameServer.h"
 #include "game/net/NetShared.h"
-#include "game/net/Packets.h"
+#include "game/netpackets/Packets.h"
 
 #include <gtest/gtest.h>
 

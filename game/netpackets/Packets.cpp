@@ -1,6 +1,6 @@
 // Field-by-field encoders and decoders of the game's packets. Each layout is a list of offsets checked at
 // compile time against the packet's size, so a field added or resized in the wrong place fails the build.
-#include "game/net/Packets.h"
+#include "game/netpackets/Packets.h"
 
 #include <algorithm>
 #include <cstring>

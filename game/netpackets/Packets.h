@@ -4,7 +4,7 @@
 // structs here are the decoded records, not the wire image: Encode writes every byte of the wire form (all
 // bytes nobody sets are zero) and Decode reads one, checking the size first.
 //
-// This header and Packets.cpp are the only part of the network module the engine uses.
+// A library of their own, below both the engine and the network module, which use them.
 #include "platform/win32/Types.h"
 
 #include <cstddef>
