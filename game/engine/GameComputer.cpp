@@ -319,7 +319,10 @@ BOOL CGame::PlayNextComputerStep()
         return FALSE;
     }
     ++m_nNextPlanStep;
+    const std::uint32_t nGame = m_nGamesStarted;
     PlaceStone(m_pos.ConvertPoint(step.nTo, s), s);
+    // The winner's box may have let another game in (a network game's state): nothing of this plan is left.
+    if (nGame != m_nGamesStarted) return FALSE;
     if (m_bHolding)
     {
         CancelPick();
