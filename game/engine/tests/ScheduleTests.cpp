@@ -134,6 +134,13 @@ const char* const g_eventNames[] = {"deliver to host", "deliver to joiner", "hos
                                     "host timer",      "joiner timer",      "new game",  "join",
                                     "state sent",      "disconnect",        "vanish",    "hostile state"};
 
+// What the schedules did, over a run: printed with its figures.
+struct Tally
+{
+    long events = 0, records = 0, stale = 0, joins = 0, boxes = 0, ends = 0, won = 0;
+};
+Tally g_tally;
+
 class CExplorer
 {
 public:
@@ -159,6 +166,7 @@ public:
         for (int i = 0; i < nEvents && m_fault.empty(); ++i)
             Step(false);
         if (m_fault.empty()) Settle();
+        g_tally.won += G(0).m_bGameOver + G(1).m_bGameOver;
         if (!m_fault.empty()) m_fault += "\n  events: " + m_log.str();
         return m_fault;
     }
@@ -246,6 +254,7 @@ private:
         End& end = m_ends[e];
         if (m_bSettling || end.nBoxDepth > 0 || Pick(2) == 0) return;
         m_log << "[box " << e << ": ";
+        ++g_tally.boxes;
         ++end.nBoxDepth;
         const int n = 1 + static_cast<int>(Pick(12));
         for (int i = 0; i < n && m_fault.empty(); ++i)
@@ -271,6 +280,7 @@ private:
             // may come or go, and this end's timers and queued calls run.
             if (ev == ACT_HOST + boxEnd || (ev == NEW_GAME && boxEnd == 0) || (ev == JOIN && boxEnd == 1)) return;
         }
+        ++g_tally.events;
         Do(static_cast<Event>(ev));
     }
 
@@ -300,6 +310,7 @@ private:
             if (m_bSession || m_ends[0].bConnected || m_ends[1].bConnected || m_bStatePending) return;
             if (m_ends[0].bEndNotice || m_ends[1].bEndNotice) return;
             m_log << "join ";
+            ++g_tally.joins;
             m_bSession = true;
             m_bStatePending = true;
             m_nLost = 0;
@@ -326,6 +337,7 @@ private:
             const int e = static_cast<int>(Pick(2));
             if (m_ends[e].nBoxDepth > 0) return; // its player cannot reach the menu, nor is it gone mid-call
             m_log << (ev == DISCONNECT ? "disconnect " : "vanish ") << e << ' ';
+            ++g_tally.ends;
             EndSession(e, ev == VANISH);
             return;
         }
@@ -425,6 +437,7 @@ private:
         const char* pszError = nullptr;
         bool ok;
         const bool bState = r.size() >= 2 && r[0] == PACKET_GAME_STATE;
+        ++g_tally.records;
         m_log << (bState ? "S" : "M") << e;
         if (bState)
         {
@@ -452,7 +465,8 @@ private:
         {
             ++m_nRecordsRefused;
             const std::string why = pszError ? pszError : "?";
-            if (why != "record of an earlier game")
+            if (why == "record of an earlier game") ++g_tally.stale;
+            else
                 Fail("end " + std::to_string(e) + " refused a record: " + why);
         }
         Check(e);
@@ -676,5 +690,9 @@ TEST_F(ScheduleFixture, RandomSchedulesSettleToOneGame)
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("schedules %d, failed %d, %.1f s\n", nSchedules, nFailed, seconds);
+    std::printf("events %ld, records applied %ld (of an earlier game, dropped: %ld), joins %ld, message boxes with "
+                "events inside %ld, sessions ended or killed %ld, games over at the end %ld\n",
+                g_tally.events, g_tally.records, g_tally.stale, g_tally.joins, g_tally.boxes, g_tally.ends,
+                g_tally.won);
     EXPECT_EQ(nFailed, 0);
 }
