@@ -10,6 +10,10 @@
 // sequences, its dice and its take-back records are the sender's. A move record that arrives while this end
 // has not yet rolled the peer's turn first makes the rolls this end still owes.
 //
+// The host numbers the states it sends, and both ends stamp that number on their move records (in the two
+// bytes the first layout left as padding, 0 meaning not numbered): a record the peer made before it applied
+// the host's latest state, such as a pick-up crossing the host's new game, is recognised and dropped.
+//
 // Every received record is checked before use: a malformed, out-of-range or out-of-phase record is dropped
 // and changes nothing.
 #include "game/engine/Game.h"
@@ -396,7 +400,7 @@ bool CGame::ReceiveMoveAction(const BYTE* pData, std::size_t nSize, const char**
     }
     if (p.wGameNumber != 0 && m_wGameNumber != 0 && p.wGameNumber != m_wGameNumber)
     {
-        // Made before the peer applied this end's last game state: it belongs to the game that replaced.
+        // Made before the peer applied this end's last game state: it belongs to the game that state replaced.
         pszError = "record of an earlier game";
         return false;
     }
