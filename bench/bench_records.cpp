@@ -12,8 +12,8 @@ namespace
 {
 struct Case
 {
-    std::vector<BYTE> state; // the host waits for its own roll
-    std::vector<BYTE> pickUp; // the host's first pick-up after that roll
+    std::vector<BYTE> state;   // the host waits for its own roll
+    std::vector<BYTE> pickUp;  // the host's first pick-up after that roll
     std::vector<BYTE> refused; // a pick-up from an empty point
 };
 

@@ -400,7 +400,8 @@ bool CGame::ReceiveMoveAction(const BYTE* pData, std::size_t nSize, const char**
     }
     if (p.wGameNumber != 0 && m_wGameNumber != 0 && p.wGameNumber != m_wGameNumber)
     {
-        // Made before the peer applied this end's last game state: it belongs to the game that state replaced.
+        // Made before the peer applied this end's last game state: it belongs to the game that state
+        // replaced.
         pszError = "record of an earlier game";
         return false;
     }

@@ -27,7 +27,8 @@ static_assert(OFS_CHAT_TEXT + 1 == CHAT_MIN_SIZE);
 constexpr std::size_t OFS_INFO_PRESENT = 10, OFS_INFO_SLOT = 14, OFS_INFO_NAME = 18;
 static_assert(OFS_INFO_NAME + NET_NAME_LENGTH == PLAYER_INFO_SIZE);
 
-// Game state: the game number in bytes 10 and 11 (padding in the first layout), then 46 int32 fields to byte 196, then the turn record.
+// Game state: the game number in bytes 10 and 11 (padding in the first layout), then 46 int32 fields to byte
+// 196, then the turn record.
 constexpr std::size_t OFS_BODY = 12;
 constexpr std::size_t OFS_STATE_BOARD = 24, OFS_STATE_BORNE_OFF = 120, OFS_STATE_SIDE = 152;
 constexpr std::size_t OFS_STATE_DICE = 160, OFS_STATE_DIE_VALUE = 180, OFS_STATE_HELD_FROM = 192;

@@ -192,10 +192,10 @@
 #define IDS_NET_TITLE_CLIENT 61271    // session name, credit
 #define IDS_NET_TITLE_CLIENT_ID 61272 // "%d": player id, session name, credit
 #define IDS_NET_TITLE_CREDIT 61273
-#define IDS_NET_SESSION_ENDED 61274   // the box when the session ends while a match is played
-#define IDS_NET_JOIN_CHOOSE 61275     // the join dialog's line above its list
-#define IDS_NET_JOIN_SEARCHING 61276  // nothing found yet
-#define IDS_NET_JOIN_NO_HOST 61277    // "%s": the host address that cannot be resolved
+#define IDS_NET_SESSION_ENDED 61274  // the box when the session ends while a match is played
+#define IDS_NET_JOIN_CHOOSE 61275    // the join dialog's line above its list
+#define IDS_NET_JOIN_SEARCHING 61276 // nothing found yet
+#define IDS_NET_JOIN_NO_HOST 61277   // "%s": the host address that cannot be resolved
 
 // ---- strings of the tile solitaire ----
 #define IDS_TILE_FREE_PAIRS 61204      // count

@@ -12,8 +12,9 @@ void RegisterStrings_net()
         {IDS_NET_TITLE_CLIENT, "Client '%s'      %s"},
         {IDS_NET_TITLE_CLIENT_ID, "Client [%d] '%s'      %s"},
         {IDS_NET_TITLE_CREDIT, "Orvane network match"},
-        {IDS_NET_SESSION_ENDED, "The network game has ended: the opponent is gone.\nThe game goes on here against "
-                                "the computer."},
+        {IDS_NET_SESSION_ENDED,
+         "The network game has ended: the opponent is gone.\nThe game goes on here against "
+         "the computer."},
         {IDS_NET_JOIN_CHOOSE, "Select a game to join:"},
         {IDS_NET_JOIN_SEARCHING, "No game found yet. Is the host running?"},
         {IDS_NET_JOIN_NO_HOST, "The host '%s' cannot be found."},
@@ -23,8 +24,9 @@ void RegisterStrings_net()
         {IDS_NET_TITLE_CLIENT, "Client '%s'      %s"},
         {IDS_NET_TITLE_CLIENT_ID, "Client [%d] '%s'      %s"},
         {IDS_NET_TITLE_CREDIT, "Сетевая партия Орвейн"},
-        {IDS_NET_SESSION_ENDED, "Сетевая игра окончена: соперника больше нет.\nПартия продолжается здесь против "
-                                "компьютера."},
+        {IDS_NET_SESSION_ENDED,
+         "Сетевая игра окончена: соперника больше нет.\nПартия продолжается здесь против "
+         "компьютера."},
         {IDS_NET_JOIN_CHOOSE, "Выберите, к какой игре присоединиться: "},
         {IDS_NET_JOIN_SEARCHING, "Игра пока не найдена. Сервер запущен?"},
         {IDS_NET_JOIN_NO_HOST, "Сервер '%s' не найден."},

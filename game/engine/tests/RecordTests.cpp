@@ -322,7 +322,13 @@ TEST_F(NetPairFixture, ReceiversRefuseWhatDoesNotFitAndChangeNothing)
         const char* name;
         std::vector<BYTE> bytes;
     } moves[] = {
-        {"short record", [&] { auto b = move(0, 0); b.pop_back(); return b; }()},
+        {"short record",
+         [&]
+         {
+             auto b = move(0, 0);
+             b.pop_back();
+             return b;
+         }()},
         {"unknown action", move(9, 0)},
         {"pick-up point out of range", move(MOVEACTION_PICKUP, 30)},
         {"pick-up of this end's own stone", move(MOVEACTION_PICKUP, ownStone)},
@@ -332,7 +338,9 @@ TEST_F(NetPairFixture, ReceiversRefuseWhatDoesNotFitAndChangeNothing)
         {"put-down while nothing is held", move(MOVEACTION_PUTDOWN, 5)},
         {"put-down out of range", move(MOVEACTION_PUTDOWN, 25)},
         {"take-back with nothing to take back", move(MOVEACTION_UNDO, 0)},
-        {"a record of an earlier game", [&] {
+        {"a record of an earlier game",
+         [&]
+         {
              CMoveActionPacket p;
              p.wGameNumber = static_cast<WORD>(join.m_wGameNumber + 1);
              std::vector<BYTE> b(MOVE_ACTION_SIZE);
@@ -341,32 +349,54 @@ TEST_F(NetPairFixture, ReceiversRefuseWhatDoesNotFitAndChangeNothing)
          }()},
     };
     Case states[] = {
-        {"state without its turn record", [&] { auto b = state([](auto&) {}); b.resize(GAME_STATE_BASE_SIZE); return b; }()},
+        {"state without its turn record",
+         [&]
+         {
+             auto b = state([](auto&) {});
+             b.resize(GAME_STATE_BASE_SIZE);
+             return b;
+         }()},
         {"variant 4", state([](auto& p) { p.nVariant = 4; })},
         {"sender side 2", state([](auto& p) { p.nSenderSide = 2; })},
         {"side -1", state([](auto& p) { p.nSide = -1; })},
         {"die 7", state([](auto& p) { p.nDieValue[1] = 7; })},
         {"die 0", state([](auto& p) { p.nDieValue[0] = 0; })},
         {"board count 16", state([](auto& p) { p.nAbsBoard[3] = 16; })},
-        {"a white stone too many", state([](auto& p) { *std::find_if(p.nAbsBoard, p.nAbsBoard + 24, [](int v) { return v > 0; }) += 1; })},
-        {"a black stone missing", state([](auto& p) { *std::find_if(p.nAbsBoard, p.nAbsBoard + 24, [](int v) { return v < 0; }) += 1; })},
+        {"a white stone too many",
+         state([](auto& p)
+               { *std::find_if(p.nAbsBoard, p.nAbsBoard + 24, [](int v) { return v > 0; }) += 1; })},
+        {"a black stone missing",
+         state([](auto& p)
+               { *std::find_if(p.nAbsBoard, p.nAbsBoard + 24, [](int v) { return v < 0; }) += 1; })},
         {"a stone borne off too many", state([](auto& p) { p.nBorneOff[0] += 1; })},
         {"bar 16", state([](auto& p) { p.nBar[0] = 16; })},
         {"borne off -1", state([](auto& p) { p.nBorneOff[1] = -1; })},
         {"flag 2", state([](auto& p) { p.bAllHome[0] = 2; })},
         {"held from 24", state([](auto& p) { p.nHeldFrom = 24; })},
-        {"holding between turns", state([](auto& p) { p.bHolding = 1; p.bWaitingForRoll = 1; })},
-        {"five moves in a turn", state([](auto& p) { p.bWaitingForRoll = 0; p.nUserMoves = 5; })},
-        {"a turn that does not add up", state([](auto& p) {
-             p.bWaitingForRoll = 0;
-             p.bOpening = 0;
-             p.nRolls[p.nSide] = 1;
-             p.nTurnDice[0] = 6;
-             p.nTurnDice[1] = 5;
-             p.nUserMoves = 2;
-             p.userMoves[0] = CNetStep{3, 9, 0};
-             p.userMoves[1] = CNetStep{4, 20, 1};
-         })},
+        {"holding between turns", state(
+                                      [](auto& p)
+                                      {
+                                          p.bHolding = 1;
+                                          p.bWaitingForRoll = 1;
+                                      })},
+        {"five moves in a turn", state(
+                                     [](auto& p)
+                                     {
+                                         p.bWaitingForRoll = 0;
+                                         p.nUserMoves = 5;
+                                     })},
+        {"a turn that does not add up", state(
+                                            [](auto& p)
+                                            {
+                                                p.bWaitingForRoll = 0;
+                                                p.bOpening = 0;
+                                                p.nRolls[p.nSide] = 1;
+                                                p.nTurnDice[0] = 6;
+                                                p.nTurnDice[1] = 5;
+                                                p.nUserMoves = 2;
+                                                p.userMoves[0] = CNetStep{3, 9, 0};
+                                                p.userMoves[1] = CNetStep{4, 20, 1};
+                                            })},
     };
     const std::vector<BYTE> before = Image(join);
     const int packetsBefore = static_cast<int>(joinH.packets.size());

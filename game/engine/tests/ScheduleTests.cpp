@@ -80,7 +80,8 @@ std::string Inconsistency(const CGame& g)
         int n = g.m_pos.nBar[s] + g.m_pos.nBorneOff[s] + (g.m_bHolding && g.m_pos.nSide == s ? 1 : 0);
         for (int a = 0; a < BOARD_POINTS; ++a)
             n += s == SIDE_WHITE ? std::max(g.m_nAbsBoard[a], 0) : std::max(-g.m_nAbsBoard[a], 0);
-        if (n != STONES_PER_SIDE) return "side " + std::to_string(s) + " has " + std::to_string(n) + " stones";
+        if (n != STONES_PER_SIDE)
+            return "side " + std::to_string(s) + " has " + std::to_string(n) + " stones";
     }
     return {};
 }
@@ -106,10 +107,10 @@ struct End
 {
     CScheduleHost host;
     std::unique_ptr<CGame> game;
-    std::deque<Record> inbox;   // sent by the peer, not yet carried out here (wire and window queue)
-    bool bConnected = false;    // this end's window has a session with the peer
-    bool bEndNotice = false;    // the session ended at the other end: heard here after the inbox
-    bool bLeft = false;         // left network play in the current or last session
+    std::deque<Record> inbox; // sent by the peer, not yet carried out here (wire and window queue)
+    bool bConnected = false;  // this end's window has a session with the peer
+    bool bEndNotice = false;  // the session ended at the other end: heard here after the inbox
+    bool bLeft = false;       // left network play in the current or last session
     std::vector<int> leftPosition;
     int nBoxDepth = 0;
 };
@@ -217,7 +218,8 @@ private:
         {
             const int n = 1 + static_cast<int>(Pick(4));
             for (int i = 0; i < n; ++i)
-                g.m_nAbsBoard[g.m_pos.ConvertPoint(HOME_FIRST + static_cast<int>(Pick(6)), s)] += s == 0 ? 1 : -1;
+                g.m_nAbsBoard[g.m_pos.ConvertPoint(HOME_FIRST + static_cast<int>(Pick(6)), s)] +=
+                    s == 0 ? 1 : -1;
             g.m_pos.nBar[s] = 0;
             g.m_pos.nBorneOff[s] = STONES_PER_SIDE - n;
             g.m_nRolls[s] = 10;
@@ -278,7 +280,8 @@ private:
         {
             // Inside the box this end's player can only close it; the peer plays on, the peer's window
             // may come or go, and this end's timers and queued calls run.
-            if (ev == ACT_HOST + boxEnd || (ev == NEW_GAME && boxEnd == 0) || (ev == JOIN && boxEnd == 1)) return;
+            if (ev == ACT_HOST + boxEnd || (ev == NEW_GAME && boxEnd == 0) || (ev == JOIN && boxEnd == 1))
+                return;
         }
         ++g_tally.events;
         Do(static_cast<Event>(ev));
@@ -465,7 +468,8 @@ private:
         {
             ++m_nRecordsRefused;
             const std::string why = pszError ? pszError : "?";
-            if (why == "record of an earlier game") ++g_tally.stale;
+            if (why == "record of an earlier game")
+                ++g_tally.stale;
             else
                 Fail("end " + std::to_string(e) + " refused a record: " + why);
         }
@@ -674,7 +678,8 @@ TEST_F(ScheduleFixture, RandomSchedulesSettleToOneGame)
     int nSchedules = 3000;
     std::uint32_t first = 1000;
     if (const char* env = std::getenv("ORVANE_SCHEDULES")) nSchedules = std::atoi(env);
-    if (const char* env = std::getenv("ORVANE_SCHEDULE_SEED")) first = static_cast<std::uint32_t>(std::atol(env));
+    if (const char* env = std::getenv("ORVANE_SCHEDULE_SEED"))
+        first = static_cast<std::uint32_t>(std::atol(env));
     int nFailed = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < nSchedules; ++i)
@@ -684,15 +689,18 @@ TEST_F(ScheduleFixture, RandomSchedulesSettleToOneGame)
         if (!fault.empty())
         {
             ++nFailed;
-            if (nFailed <= 5) ADD_FAILURE() << "seed " << first + i << ": " << fault;
-            else if (std::getenv("ORVANE_SCHEDULES")) std::printf("FAIL seed %u: %.200s\n", first + i, fault.c_str());
+            if (nFailed <= 5)
+                ADD_FAILURE() << "seed " << first + i << ": " << fault;
+            else if (std::getenv("ORVANE_SCHEDULES"))
+                std::printf("FAIL seed %u: %.200s\n", first + i, fault.c_str());
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("schedules %d, failed %d, %.1f s\n", nSchedules, nFailed, seconds);
-    std::printf("events %ld, records applied %ld (of an earlier game, dropped: %ld), joins %ld, message boxes with "
-                "events inside %ld, sessions ended or killed %ld, games over at the end %ld\n",
-                g_tally.events, g_tally.records, g_tally.stale, g_tally.joins, g_tally.boxes, g_tally.ends,
-                g_tally.won);
+    std::printf(
+        "events %ld, records applied %ld (of an earlier game, dropped: %ld), joins %ld, message boxes with "
+        "events inside %ld, sessions ended or killed %ld, games over at the end %ld\n",
+        g_tally.events, g_tally.records, g_tally.stale, g_tally.joins, g_tally.boxes, g_tally.ends,
+        g_tally.won);
     EXPECT_EQ(nFailed, 0);
 }

@@ -41,7 +41,8 @@ public:
         // What was just typed or pasted ends at the cursor: the excess comes out of it, last first.
         while (nExcess > 0 && pos > 0)
         {
-            const int n = pos >= 2 && input[pos - 1].isLowSurrogate() && input[pos - 2].isHighSurrogate() ? 2 : 1;
+            const int n =
+                pos >= 2 && input[pos - 1].isLowSurrogate() && input[pos - 2].isHighSurrogate() ? 2 : 1;
             for (int i = 0; i < n; ++i)
                 nExcess -= Utf8Bytes(input[pos - 1 - i]);
             input.remove(pos - n, n);

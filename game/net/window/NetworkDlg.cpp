@@ -366,7 +366,8 @@ void CNetworkDlg::ApplyGameState(const BYTE* pData, std::size_t nSize)
 {
     std::vector<BYTE> copy(pData, pData + nSize);
     QMetaObject::invokeMethod(
-        this, [this, copy = std::move(copy), n = m_nSession.load()] { CarryOut(RecordKind::GameState, copy, n); },
+        this,
+        [this, copy = std::move(copy), n = m_nSession.load()] { CarryOut(RecordKind::GameState, copy, n); },
         Qt::QueuedConnection);
 }
 
@@ -374,7 +375,8 @@ void CNetworkDlg::ApplyMoveAction(const BYTE* pData, std::size_t nSize)
 {
     std::vector<BYTE> copy(pData, pData + nSize);
     QMetaObject::invokeMethod(
-        this, [this, copy = std::move(copy), n = m_nSession.load()] { CarryOut(RecordKind::MoveAction, copy, n); },
+        this,
+        [this, copy = std::move(copy), n = m_nSession.load()] { CarryOut(RecordKind::MoveAction, copy, n); },
         Qt::QueuedConnection);
 }
 
@@ -382,7 +384,8 @@ void CNetworkDlg::SendGameStateToOpponent()
 {
     AppendLogLine("Sending Game State Update to opponent...");
     QMetaObject::invokeMethod(
-        this, [this, n = m_nSession.load()] { CarryOut(RecordKind::SendState, {}, n); }, Qt::QueuedConnection);
+        this, [this, n = m_nSession.load()] { CarryOut(RecordKind::SendState, {}, n); },
+        Qt::QueuedConnection);
 }
 
 void CNetworkDlg::OnSessionEnded()

@@ -291,8 +291,8 @@ protected:
         {
             // The opponent is in once the window's player list names it.
             auto& players = g_pNetworkDlg->m_lstPlayers;
-            ASSERT_TRUE(
-                ProcessUntil([&] { return joining.Poll() >= 0 || players.GetCount() > 0; }, CONNECT_LIMIT_MS));
+            ASSERT_TRUE(ProcessUntil([&] { return joining.Poll() >= 0 || players.GetCount() > 0; },
+                                     CONNECT_LIMIT_MS));
             ASSERT_LT(joining.Poll(), 0) << "the joining game ended before it joined";
             EXPECT_EQ(players.GetText(0), GUEST_NAME);
             ASSERT_TRUE(g_pGameServer && g_pGameServer->IsPlayerAccepted(0));
@@ -323,8 +323,9 @@ protected:
     {
         std::string port = Env(PORT_VAR);
         // Beside the test, not in the game's folder; one file for each run, so runs side by side keep apart.
-        resultPath = m_bJoin ? Env(RESULT_VAR)
-                             : (m_savedDir / ("network_match_joined_" + std::to_string(::getpid()) + ".txt")).string();
+        resultPath =
+            m_bJoin ? Env(RESULT_VAR)
+                    : (m_savedDir / ("network_match_joined_" + std::to_string(::getpid()) + ".txt")).string();
         if (!m_bJoin)
         {
             port = std::to_string(FreeLoopbackPort());
@@ -457,8 +458,9 @@ TEST_F(NetworkMatch, AGameKilledMidTurnLeavesTheOtherPlayingOnLocally)
     ASSERT_NE(g_pNetworkDlg, nullptr);
     EXPECT_FALSE(g_pNetworkDlg->m_bStarted);
     EXPECT_EQ(g_pGameServer, nullptr);
-    EXPECT_TRUE(ProcessUntil([&] { return g.m_bWaitingForRoll || g.m_pos.nSide == g.m_nHumanSide || g.m_bGameOver; },
-                             CONNECT_LIMIT_MS))
+    EXPECT_TRUE(
+        ProcessUntil([&] { return g.m_bWaitingForRoll || g.m_pos.nSide == g.m_nHumanSide || g.m_bGameOver; },
+                     CONNECT_LIMIT_MS))
         << "nobody finished the absent player's turn";
     EXPECT_TRUE(AfxIsCommandEnabled(&f, ID_GAME_NEW)) << "a local game starts new games";
 
