@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 namespace
@@ -69,16 +70,16 @@ void BM_PeerPickUp(benchmark::State& state)
     for (auto _ : state)
     {
         const Case& c = cases[i++ % cases.size()];
-        state.PauseTiming();
         join.OnNetworkStart();
         join.ReceiveGameState(c.state.data(), c.state.size());
         if (mode == 1) join.OnRollDice();
-        state.ResumeTiming();
         const std::vector<BYTE>& record = mode == 2 ? c.refused : c.pickUp;
+        const auto t0 = std::chrono::steady_clock::now();
         refused += join.ReceiveMoveAction(record.data(), record.size()) ? 0 : 1;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["cases"] = static_cast<double>(cases.size());
     state.counters["refused"] = static_cast<double>(refused);
 }
-BENCHMARK(BM_PeerPickUp)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerPickUp)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
