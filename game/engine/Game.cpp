@@ -72,6 +72,7 @@ void CGame::NewGame(int nVariant)
     m_nMaxSteps = 0;
 
     if (nVariant != -1) m_pos.nVariant = nVariant;
+    ++m_nGamesStarted;
 
     m_bGameOver = 0;
     m_bWaitingForRoll = 0;

@@ -133,9 +133,14 @@ public:
     // out of phase changes nothing: the result is false and *ppszError says why, for the technical log.
     bool ReceiveGameState(const BYTE* pData, std::size_t nSize, const char** ppszError = nullptr);
     bool ReceiveMoveAction(const BYTE* pData, std::size_t nSize, const char** ppszError = nullptr);
-    // Network play begins (the main frame created the network window) and ends.
+    // Network play begins and ends. It follows the session: it begins when the session has a peer (the
+    // host accepted a client, or the joining end's first game state arrived) and ends when the session
+    // does, on either side; the game then goes on locally from the same position.
     void OnNetworkStart();
     void OnNetworkEnd();
+    // The session has its peer: this end enters network play as the host (which sends its whole state)
+    // or as the joining end (which waits for the host's state).
+    void EnterNetworkPlay(BOOL bHost);
 
     // --- Computer player (GameComputer.cpp) ---
     void ApplyLevels();
@@ -266,6 +271,10 @@ public:
     // Network
     BOOL m_bNetworkGame = 0;
     BOOL m_bNetClient = 0;
+    // The number of the host's last game state (1..65535, 0 before any): the host counts one up for each
+    // state it sends, the joining end takes it from the state it applied, and each end stamps it on its
+    // move records, so a record made in an earlier game than the receiver's is recognised and dropped.
+    WORD m_wGameNumber = 0;
     // The peer's pointer on the board surface from its last pick-up or pointer record (board-space x, z).
     float m_fPeerPointerX = 0.0f;
     float m_fPeerPointerZ = 0.0f;
@@ -275,6 +284,10 @@ public:
     std::int32_t m_nPipsRolled[2] = {};
     std::int32_t m_nPipsSkipped[2] = {};
     std::int32_t m_nStonesHit[2] = {};
+
+    // Counts the games started on this end (NewGame), so a message box that returns into another game
+    // than the one it was opened in knows it.
+    std::uint32_t m_nGamesStarted = 0;
 
     // Prompt
     UINT m_nPromptId = 0;
@@ -288,6 +301,9 @@ private:
     bool LoadGameState(const CGameStatePacket& packet);
     // Makes the rolls this end still owes until the side's turn is entered; false when it is not.
     bool CatchUpRolls(int side);
+    // Whether a pick-up by side from point would be accepted after CatchUpRolls, found on a scratch copy
+    // of this game, so a pick-up that is refused has rolled nothing here.
+    bool PickUpFitsAfterRolls(int side, int point) const;
 
     IGameHost* m_pHost;
     // A received record is being applied: nothing is sent back.

@@ -319,7 +319,11 @@ BOOL CGame::PlayNextComputerStep()
         return FALSE;
     }
     ++m_nNextPlanStep;
+    const std::uint32_t nGame = m_nGamesStarted;
     PlaceStone(m_pos.ConvertPoint(step.nTo, s), s);
+    // The winner's box may have let another game in (a network game's state): nothing of this plan is left,
+    // and the timer stays only for a computer's move that game has started.
+    if (nGame != m_nGamesStarted) return m_bComputerMoving;
     if (m_bHolding)
     {
         CancelPick();

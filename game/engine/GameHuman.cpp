@@ -125,7 +125,9 @@ void CGame::PlaceStone(int point, int side)
     }
     else if (!SplitCompoundMove(from, to, m_nStepsMade, split, nSplit) || nSplit <= 0)
     {
+        const std::uint32_t nGame = m_nGamesStarted;
         m_pHost->MessageBox(win32::LoadResString(IDS_SPLIT_FAILED), MB_ICONWARNING | MB_OKCANCEL);
+        if (nGame != m_nGamesStarted) return; // a network game's new state came in while the box was open
         if (bEcho) SendMoveAction(MOVEACTION_PUTDOWN, m_nHeldFrom, 0.0f, 0.0f);
         CancelPick();
         return;
@@ -315,6 +317,9 @@ BOOL CGame::SplitCompoundMove(int from, int to, int k, CMoveStep* pSteps, int& n
 
 BOOL CGame::CanUndo() const
 {
+    // In a network game the turn's last placement hands the dice over: the peer may roll its turn at once,
+    // and a take-back arriving after that roll could not be applied there.
+    if (m_bNetworkGame && m_nPickSources <= 0) return FALSE;
     return IsLocalSide(m_pos.nSide) && m_nUserMoves > 0 && !m_bHolding && !m_bGameOver;
 }
 

@@ -10,10 +10,15 @@
 // sequences, its dice and its take-back records are the sender's. A move record that arrives while this end
 // has not yet rolled the peer's turn first makes the rolls this end still owes.
 //
+// The host numbers the states it sends, and both ends stamp that number on their move records (in the two
+// bytes the first layout left as padding, 0 meaning not numbered): a record the peer made before it applied
+// the host's latest state, such as a pick-up crossing the host's new game, is recognised and dropped.
+//
 // Every received record is checked before use: a malformed, out-of-range or out-of-phase record is dropped
 // and changes nothing.
 #include "game/engine/Game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -57,6 +62,15 @@ const char* CheckGameStateRanges(const CGameStatePacket& p)
         !InRange(p.bGameOver, 0, 1))
         return "flag out of range";
     if (!InRange(p.nHeldFrom, POINT_BAR, BOARD_POINTS - 1)) return "point out of range";
+    // Each side has its 15 stones on the board, on the bar and borne off (the held stone is off the
+    // board): a state with more would be played, and its rolls could cost more than any game does.
+    for (int s = 0; s < 2; ++s)
+    {
+        int n = p.nBar[s] + p.nBorneOff[s] + (p.bHolding && p.nSide == s ? 1 : 0);
+        for (std::int32_t v : p.nAbsBoard)
+            n += s == SIDE_WHITE ? std::max(v, 0) : std::max(-v, 0);
+        if (n != STONES_PER_SIDE) return "a side without its 15 stones";
+    }
     if (!InRange(p.nMoveOffRule, 0, 2)) return "move-off rule out of range";
     const bool bInTurn = !p.bWaitingForRoll && !p.bGameOver;
     if (p.bHolding && !bInTurn) return "a stone held outside a turn";
@@ -88,6 +102,7 @@ int AbsPoint(const CGamePosition& pos, int rel, int side)
 void CGame::BuildGameState(CGameStatePacket& p) const
 {
     p = CGameStatePacket{};
+    p.wGameNumber = m_wGameNumber;
     p.nVariant = m_pos.nVariant;
     p.nSenderSide = m_nHumanSide;
     p.dwSeed = m_nRandSeed;
@@ -117,7 +132,7 @@ void CGame::BuildGameState(CGameStatePacket& p) const
     // In a turn the dice shown are the turn's roll.
     p.nTurnDice[0] = m_nDieValue[0];
     p.nTurnDice[1] = m_nDieValue[1];
-    p.nUserMoves = p.bWaitingForRoll ? 0 : m_nUserMoves;
+    p.nUserMoves = p.bWaitingForRoll || p.bGameOver ? 0 : m_nUserMoves; // the moves of a turn in play
     for (int i = 0; i < p.nUserMoves; ++i)
         p.userMoves[i] = CNetStep{m_userMoves[i].nFrom, m_userMoves[i].nTo, m_userMoves[i].bHit};
 }
@@ -126,6 +141,9 @@ void CGame::SendGameState()
 {
     if (m_bApplyingRecord) return;
     NextRandom(); // the generator's state after one extra step is what both ends continue from
+    // A new number for each state sent: records the peer made before it applied this one are of the
+    // game this state replaces.
+    m_wGameNumber = static_cast<WORD>(m_wGameNumber == 0xFFFF ? 1 : m_wGameNumber + 1);
     CGameStatePacket packet;
     BuildGameState(packet);
     BYTE data[GAME_STATE_SIZE];
@@ -137,6 +155,7 @@ void CGame::SendMoveAction(int nAction, int nPoint, float fX, float fZ)
 {
     if (m_bApplyingRecord) return;
     CMoveActionPacket packet;
+    packet.wGameNumber = m_wGameNumber;
     packet.nAction = nAction;
     packet.nPoint = nPoint;
     packet.fX = fX;
@@ -258,9 +277,18 @@ bool CGame::LoadGameState(const CGameStatePacket& p)
     if (std::memcmp(m_nAbsBoard, p.nAbsBoard, sizeof m_nAbsBoard) != 0) return false;
     for (int s = 0; s < 2; ++s)
         if (m_pos.nBar[s] != p.nBar[s] || m_pos.nBorneOff[s] != p.nBorneOff[s]) return false;
-    if (std::memcmp(m_pos.nDice, p.nDice, sizeof p.nDice) != 0 || m_pos.nDiceLeft != p.nDiceLeft ||
+    // A take-back gives its die back to the first free place, so after one the sender may hold the dice
+    // left in another order than the replay: the same dice are the same turn, and the sender's order is
+    // taken so both ends hold the same record.
+    std::int32_t nMine[MAX_DICE_MOVES], nSent[MAX_DICE_MOVES];
+    std::memcpy(nMine, m_pos.nDice, sizeof nMine);
+    std::memcpy(nSent, p.nDice, sizeof nSent);
+    std::sort(nMine, nMine + MAX_DICE_MOVES);
+    std::sort(nSent, nSent + MAX_DICE_MOVES);
+    if (std::memcmp(nMine, nSent, sizeof nMine) != 0 || m_pos.nDiceLeft != p.nDiceLeft ||
         m_pos.nHeadAllowance != p.nHeadAllowance)
         return false;
+    std::memcpy(m_pos.nDice, p.nDice, sizeof m_pos.nDice);
     for (int s = 0; s < 2; ++s)
     {
         m_pos.bHasHome[s] = p.bHasHome[s];
@@ -310,9 +338,32 @@ bool CGame::ReceiveGameState(const BYTE* pData, std::size_t nSize, const char** 
     m_bApplyingRecord = 1;
     m_bNetClient = 1; // the joining end: no new game, variant or sides of its own
     LoadGameState(p);
+    m_wGameNumber = p.wGameNumber;
     m_bApplyingRecord = 0;
     m_pHost->RefreshStatistics();
     return true;
+}
+
+bool CGame::PickUpFitsAfterRolls(int side, int point) const
+{
+    // Only between turns are rolls owed; the state record restores exactly that on a scratch game.
+    CGameStatePacket p;
+    BuildGameState(p);
+    if (!p.bWaitingForRoll) return false;
+    CGame* pCurrent = g_pGame;
+    CSilentGameHost silent;
+    CGame trial(&silent);
+    g_pGame = pCurrent;
+    trial.m_bNetworkGame = 1;
+    trial.m_bNetClient = m_bNetClient;
+    trial.m_nEndTurnMode = m_nEndTurnMode;
+    trial.m_bApplyingRecord = 1;
+    const BOOL bClickPending = g_bRollClickPending;
+    bool bFits = trial.LoadGameState(p);
+    trial.m_nHumanSide = m_nHumanSide;
+    bFits = bFits && trial.CatchUpRolls(side) && !trial.m_bHolding && trial.IsMarkedSource(point, side);
+    g_bRollClickPending = bClickPending;
+    return bFits;
 }
 
 bool CGame::CatchUpRolls(int side)
@@ -347,6 +398,13 @@ bool CGame::ReceiveMoveAction(const BYTE* pData, std::size_t nSize, const char**
         pszError = "move record after the end of the game";
         return false;
     }
+    if (p.wGameNumber != 0 && m_wGameNumber != 0 && p.wGameNumber != m_wGameNumber)
+    {
+        // Made before the peer applied this end's last game state: it belongs to the game that state
+        // replaced.
+        pszError = "record of an earlier game";
+        return false;
+    }
     const int peer = (m_nHumanSide + 1) % 2;
     const bool bPointer = p.nAction == MOVEACTION_PICKUP || p.nAction == MOVEACTION_POINTER;
     if (bPointer && !(std::isfinite(p.fX) && std::isfinite(p.fZ)))
@@ -364,13 +422,21 @@ bool CGame::ReceiveMoveAction(const BYTE* pData, std::size_t nSize, const char**
             pszError = "pick-up of a point out of range";
             return false;
         }
-        // A pick-up may come before this end has rolled the peer's turn: the rolls come first.
+        // A pick-up may come before this end has rolled the peer's turn: the rolls come first, once a
+        // scratch copy has shown that the pick-up fits after them (a refused record rolls nothing).
         if (m_bHolding || (m_pos.nSide != peer || m_nPickSources <= 0))
+        {
+            if (m_bHolding || m_bGameOver || m_nPickSources > 0 || !PickUpFitsAfterRolls(peer, p.nPoint))
+            {
+                pszError = "pick-up out of turn";
+                return false;
+            }
             if (!CatchUpRolls(peer) || m_bHolding)
             {
                 pszError = "pick-up out of turn";
                 return false;
             }
+        }
         const bool bMarked = p.nPoint == POINT_BAR ? m_bBarMark[peer] : m_bPointMark[p.nPoint];
         if (!bMarked || !PickStone(p.nPoint, peer))
         {
@@ -431,8 +497,29 @@ void CGame::OnNetworkStart()
     m_bComputerMoving = 0;
 }
 
+void CGame::EnterNetworkPlay(BOOL bHost)
+{
+    if (!m_bNetworkGame) OnNetworkStart();
+    m_bNetClient = bHost ? 0 : 1;
+    if (bHost) SendGameState();
+}
+
 void CGame::OnNetworkEnd()
 {
+    const bool bWasNetworkGame = m_bNetworkGame;
     m_bNetworkGame = 0;
     m_bNetClient = 0;
+    if (!bWasNetworkGame || m_bGameOver) return;
+    // The game goes on locally from the same position: the side the peer played is the computer's now.
+    // A stone the peer held goes back, and a turn of its already rolled is moved as the computer's would
+    // be after its roll; between turns the roll comes as in any local game.
+    const int side = m_pos.nSide;
+    if (IsLocalSide(side)) return;
+    if (m_bHolding) CancelPick();
+    if (m_nPickSources <= 0) return;
+    m_nPromptId = IDS_PROMPT_WAIT_OPPONENT;
+    m_pHost->BeginWaitCursor();
+    m_pHost->RenderFrame();
+    ComputerMove();
+    m_pHost->EndWaitCursor();
 }

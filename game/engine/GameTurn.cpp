@@ -206,6 +206,9 @@ void CGame::AnnounceWinner(int winner)
         kind = win32::LoadResString(IDS_WIN_MARS);
     const std::string text = win32::FormatResString(IDS_WINNER_FORMAT, {name, kind});
     m_nPromptId = IDS_PROMPT_GAME_OVER;
+    // The box runs an event loop in which a network game's records go on arriving: the host's new game may
+    // be applied before it is closed, and that game is not over.
+    const std::uint32_t nGame = m_nGamesStarted;
     m_pHost->MessageBox(text, MB_OK);
-    m_bGameOver = 1;
+    if (nGame == m_nGamesStarted) m_bGameOver = 1;
 }

@@ -220,6 +220,7 @@ int CGameClient::OnConnectionLost(int nTerminateCode)
             slot = CPlayerSlot{};
     }
     g_bPlayersDirty = 1;
+    if (m_pWindow) m_pWindow->OnSessionEnded();
     return 0;
 }
 

@@ -52,8 +52,10 @@ public:
 
     // Copy of an announced player (read on the user-interface thread after g_bPlayersDirty).
     CPlayerSlot GetPlayer(int nSlot);
+    // The host name the search was given cannot be resolved.
+    bool IsHostNotFound() const { return m_pClient && m_pClient->m_bHostNotFound.load() != 0; }
 
-    unsigned m_nLogLevel = 2; // optional log lines are written when not 0
+    std::atomic<unsigned> m_nLogLevel{2}; // optional log lines are written when not 0 (set by the window)
     CNetClient* m_pClient = nullptr;
     std::atomic<int> m_bAccepted{0};
     std::atomic<WORD> m_wPlayerId{0};

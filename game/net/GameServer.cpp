@@ -72,8 +72,8 @@ void CGameServer::Stop()
     m_pServer = nullptr;
     if (g_pNetServer == pServer) g_pNetServer = nullptr;
     delete pServer;
-    for (auto& accepted : m_bAcceptedSlot)
-        accepted = 0;
+    for (int nSlot = 0; nSlot < NET_MAX_PLAYERS; ++nSlot)
+        m_bAcceptedSlot[nSlot] = m_bStateSentSlot[nSlot] = 0;
 }
 
 int CGameServer::OnReceive(int nSlot, const BYTE* pData, DWORD dwSize)
@@ -126,7 +126,7 @@ int CGameServer::OnPlayerAdded(int nSlot)
         AppendLogLineF("Adding player #%d", nSlot);
         AppendLogLineF("Players connected = %d", n);
     }
-    if (nSlot >= 0 && nSlot < NET_MAX_PLAYERS) m_bAcceptedSlot[nSlot] = 0;
+    if (nSlot >= 0 && nSlot < NET_MAX_PLAYERS) m_bAcceptedSlot[nSlot] = m_bStateSentSlot[nSlot] = 0;
     ArmReplyDeadline(nSlot, true);
     BYTE request[VERSION_REQUEST_SIZE];
     EncodePacket(CPacketHeader{PACKET_VERSION_REQUEST}, request);
@@ -135,13 +135,14 @@ int CGameServer::OnPlayerAdded(int nSlot)
 
 int CGameServer::OnPlayerRemoved(int nSlot)
 {
+    const bool bOpponent = IsPlayerAccepted(nSlot);
     const int n = --m_nPlayersConnected;
     if (m_nLogLevel)
     {
         AppendLogLineF("Removing player #%d", nSlot);
         AppendLogLineF("Players connected = %d", n);
     }
-    if (nSlot >= 0 && nSlot < NET_MAX_PLAYERS) m_bAcceptedSlot[nSlot] = 0;
+    if (nSlot >= 0 && nSlot < NET_MAX_PLAYERS) m_bAcceptedSlot[nSlot] = m_bStateSentSlot[nSlot] = 0;
     ArmReplyDeadline(nSlot, false);
     CPlayerInfoPacket info;
     info.bPresent = 0;
@@ -150,12 +151,15 @@ int CGameServer::OnPlayerRemoved(int nSlot)
     EncodePacket(info, data);
     const int result = SendToAll(data, sizeof data, 1, 1, 0);
     g_bPlayersDirty = 1;
+    // The opponent left: the match is over (a player turned away never had one).
+    if (bOpponent && m_pWindow) m_pWindow->OnSessionEnded();
     return result;
 }
 
 int CGameServer::OnConnectionLost(int)
 {
     AppendLogLine("ERROR! Session was lost");
+    if (m_pWindow) m_pWindow->OnSessionEnded();
     return 0;
 }
 
@@ -295,13 +299,19 @@ int CGameServer::SendToAll(const void* pData, DWORD dwSize, int bGuaranteed, int
 
 int CGameServer::Send(const void* pData, DWORD dwSize, int bGuaranteed, int nPriority, DWORD dwTimeOut)
 {
+    WORD wType = 0xFFFF;
+    PeekPacketType(static_cast<const BYTE*>(pData), dwSize, wType);
     int n = 0;
     for (int nSlot = 0; nSlot < NET_MAX_PLAYERS; ++nSlot)
-        if (IsPlayerAccepted(nSlot) && m_pServer)
-        {
-            SendToPlayer(nSlot, pData, dwSize, bGuaranteed, nPriority, dwTimeOut);
-            ++n;
-        }
+    {
+        if (!IsPlayerAccepted(nSlot) || !m_pServer) continue;
+        if (wType == PACKET_GAME_STATE)
+            m_bStateSentSlot[nSlot] = 1;
+        else if (!m_bStateSentSlot[nSlot])
+            continue;
+        SendToPlayer(nSlot, pData, dwSize, bGuaranteed, nPriority, dwTimeOut);
+        ++n;
+    }
     return n;
 }
 

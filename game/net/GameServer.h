@@ -38,8 +38,9 @@ public:
     int SendToPlayer(int nSlot, const void* pData, DWORD dwSize, int bGuaranteed, int nPriority,
                      DWORD dwTimeOut);
     int SendToAll(const void* pData, DWORD dwSize, int bGuaranteed, int nPriority, DWORD dwTimeOut);
-    // A game packet for the opponent: sent only to a player that finished the handshake. Returns the number
-    // of players it went to.
+    // A game packet for the opponent: sent only to a player that finished the handshake, and a move only
+    // once a game state has gone to it, so the new client never gets a move before the game it belongs to.
+    // Returns the number of players it went to.
     int Send(const void* pData, DWORD dwSize, int bGuaranteed, int nPriority, DWORD dwTimeOut);
     // The slot's name, or false when the slot number is invalid or the slot is free.
     bool GetPlayerName(int nSlot, char (&szName)[NET_NAME_LENGTH]);
@@ -47,7 +48,7 @@ public:
     // The slot's player finished the handshake.
     bool IsPlayerAccepted(int nSlot) const;
 
-    unsigned m_nLogLevel = 2;
+    std::atomic<unsigned> m_nLogLevel{2}; // set by the window, read by the transport's threads
     CNetServer* m_pServer = nullptr;
     std::atomic<int> m_nPlayersConnected{0};
     std::atomic<long> m_nReceivesInFlight{0};
@@ -61,6 +62,8 @@ private:
 
     INetworkWindow* m_pWindow;
     std::atomic<int> m_bAcceptedSlot[NET_MAX_PLAYERS] = {};
+    // A game state went to the slot since its handshake: its moves may follow.
+    std::atomic<int> m_bStateSentSlot[NET_MAX_PLAYERS] = {};
 
     std::mutex m_deadlineLock;
     std::condition_variable m_deadlineChanged;

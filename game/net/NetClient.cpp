@@ -112,6 +112,7 @@ HRESULT CNetClient::EnumHosts(const char* pszHostName, int nProvider)
         std::lock_guard<std::mutex> lock(m_lock);
         m_nHostCount = 0;
     }
+    m_bHostNotFound = 0;
     if (m_hEnumOperation)
     {
         m_pClient->CancelAsyncOperation(m_hEnumOperation, 0);
@@ -295,6 +296,16 @@ HRESULT CNetClient::OnMessage(DWORD dwMessageId, void* pMsgBuffer)
         auto* pMsg = static_cast<DPNMSG_RECEIVE*>(pMsgBuffer);
         m_nByteCount += pMsg->dwReceiveDataSize;
         if (m_pOwner) m_pOwner->OnReceive(pMsg->dpnidSender, pMsg->pReceiveData, pMsg->dwReceiveDataSize);
+        break;
+    }
+    case DPN_MSGID_ASYNC_OP_COMPLETE:
+    {
+        auto* pMsg = static_cast<DPNMSG_ASYNC_OP_COMPLETE*>(pMsgBuffer);
+        if (pMsg->hResultCode == DPNERR_INVALIDHOSTADDRESS)
+        {
+            m_bHostNotFound = 1;
+            AppendLogLine("Host address cannot be resolved");
+        }
         break;
     }
     case DPN_MSGID_TERMINATE_SESSION:

@@ -76,6 +76,8 @@ public:
     IDirectPlay8Address* m_pDeviceAddress[NET_MAX_HOSTS] = {};
     char m_szHostName[NET_MAX_HOSTS][NET_HOST_NAME_LENGTH] = {};
     DPNHANDLE m_hEnumOperation = 0;
+    // The host name given to the search cannot be resolved: nothing will ever be found.
+    std::atomic<int> m_bHostNotFound{0};
 };
 
 // The send flags for a delivery and a priority (0 low, 1 normal, 2 high).

@@ -15,4 +15,7 @@ public:
     virtual void ApplyMoveAction(const BYTE* pData, std::size_t nSize) = 0;
     // The host accepted a client: the game sends its whole state.
     virtual void SendGameStateToOpponent() = 0;
+    // The session ended: the host is gone or ended it (at the client), or the accepted client left (at
+    // the host).
+    virtual void OnSessionEnded() {}
 };

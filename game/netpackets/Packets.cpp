@@ -27,7 +27,8 @@ static_assert(OFS_CHAT_TEXT + 1 == CHAT_MIN_SIZE);
 constexpr std::size_t OFS_INFO_PRESENT = 10, OFS_INFO_SLOT = 14, OFS_INFO_NAME = 18;
 static_assert(OFS_INFO_NAME + NET_NAME_LENGTH == PLAYER_INFO_SIZE);
 
-// Game state: two padding bytes, then 46 int32 fields to byte 196, then the turn record.
+// Game state: the game number in bytes 10 and 11 (padding in the first layout), then 46 int32 fields to byte
+// 196, then the turn record.
 constexpr std::size_t OFS_BODY = 12;
 constexpr std::size_t OFS_STATE_BOARD = 24, OFS_STATE_BORNE_OFF = 120, OFS_STATE_SIDE = 152;
 constexpr std::size_t OFS_STATE_DICE = 160, OFS_STATE_DIE_VALUE = 180, OFS_STATE_HELD_FROM = 192;
@@ -229,6 +230,7 @@ std::size_t EncodePacket(const CGameStatePacket& p, BYTE* pOut)
     std::memset(pOut, 0, GAME_STATE_SIZE);
     CWriter w(pOut);
     WriteHeader(w, p.header, PACKET_GAME_STATE);
+    w.U16(p.wGameNumber);
     w = CWriter(pOut, OFS_BODY);
     w.I32(p.nVariant);
     w.I32(p.nSenderSide);
@@ -270,8 +272,7 @@ std::size_t EncodePacket(const CMoveActionPacket& p, BYTE* pOut)
 {
     CWriter w(pOut);
     WriteHeader(w, p.header, PACKET_MOVE_ACTION);
-    const BYTE padding[2] = {};
-    w.Bytes(padding, 2);
+    w.U16(p.wGameNumber);
     w.I32(p.nAction);
     w.I32(p.nPoint);
     w.F32(p.fX);
@@ -337,6 +338,7 @@ bool DecodePacket(const BYTE* pData, std::size_t nSize, CGameStatePacket& p)
     if (!pData || nSize < GAME_STATE_SIZE) return false;
     CReader r(pData);
     ReadHeader(r, p.header);
+    p.wGameNumber = r.U16();
     r = CReader(pData, OFS_BODY);
     p.nVariant = r.I32();
     p.nSenderSide = r.I32();
@@ -379,6 +381,7 @@ bool DecodePacket(const BYTE* pData, std::size_t nSize, CMoveActionPacket& p)
     if (!pData || nSize < MOVE_ACTION_SIZE) return false;
     CReader r(pData);
     ReadHeader(r, p.header);
+    p.wGameNumber = r.U16();
     r = CReader(pData, OFS_BODY);
     p.nAction = r.I32();
     p.nPoint = r.I32();

@@ -106,6 +106,9 @@ enum : std::int32_t
 struct CGameStatePacket
 {
     CPacketHeader header{PACKET_GAME_STATE};
+    // Bytes 10 and 11 (zero in the first layout): the number of the host's game state this record
+    // belongs to, 1..65535; 0 when the sender does not number them.
+    WORD wGameNumber = 0;
     std::int32_t nVariant = 0;
     std::int32_t nSenderSide = 0;
     DWORD dwSeed = 0;
@@ -148,6 +151,7 @@ enum : std::int32_t
 struct CMoveActionPacket
 {
     CPacketHeader header{PACKET_MOVE_ACTION};
+    WORD wGameNumber = 0; // bytes 10 and 11: as in the game state; 0 is not numbered
     std::int32_t nAction = 0;
     std::int32_t nPoint = 0;
     float fX = 0.0f;

@@ -77,13 +77,13 @@ constexpr DlgItem ruSetup[] = {
 
 // ---- join list (140) ----
 constexpr DlgItem enJoin[] = {
-    {DlgCtl::Static, IDC_STATIC, "Select a game to join:", 7, 7, 166, 8, SS_LEFT},
+    {DlgCtl::Static, IDC_JOIN_STATUS, "Select a game to join:", 7, 7, 166, 8, SS_LEFT},
     {DlgCtl::ListView, IDC_JOIN_LIST, "", 7, 18, 166, 94, kListView},
     {DlgCtl::DefPushButton, IDOK, "Join", 7, 117, 80, 14, WS_TABSTOP | WS_DISABLED},
     {DlgCtl::PushButton, IDCANCEL, "Cancel", 93, 117, 80, 14, WS_TABSTOP},
 };
 constexpr DlgItem ruJoin[] = {
-    {DlgCtl::Static, IDC_STATIC, "Выберите, к какой игре присоединиться: ", 7, 7, 166, 8, SS_LEFT},
+    {DlgCtl::Static, IDC_JOIN_STATUS, "Выберите, к какой игре присоединиться: ", 7, 7, 166, 8, SS_LEFT},
     {DlgCtl::ListView, IDC_JOIN_LIST, "", 7, 18, 166, 94, kListView},
     {DlgCtl::DefPushButton, IDOK, "Присоединиться!", 7, 117, 80, 14, WS_TABSTOP | WS_DISABLED},
     {DlgCtl::PushButton, IDCANCEL, "Не надо", 93, 117, 80, 14, WS_TABSTOP},

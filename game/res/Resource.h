@@ -51,6 +51,7 @@
 #define IDC_HOST_IP 1024
 #define IDC_SESSION_NAME 1036
 #define IDC_JOIN_LIST 1034
+#define IDC_JOIN_STATUS 1057 // the line above the list: what to do, or why nothing is listed
 #define IDC_GUARANTEED 1026
 #define IDC_SEND_FREQUENCY 1028
 #define IDC_SEND_PROBABILITY 1029
@@ -191,6 +192,10 @@
 #define IDS_NET_TITLE_CLIENT 61271    // session name, credit
 #define IDS_NET_TITLE_CLIENT_ID 61272 // "%d": player id, session name, credit
 #define IDS_NET_TITLE_CREDIT 61273
+#define IDS_NET_SESSION_ENDED 61274  // the box when the session ends while a match is played
+#define IDS_NET_JOIN_CHOOSE 61275    // the join dialog's line above its list
+#define IDS_NET_JOIN_SEARCHING 61276 // nothing found yet
+#define IDS_NET_JOIN_NO_HOST 61277   // "%s": the host address that cannot be resolved
 
 // ---- strings of the tile solitaire ----
 #define IDS_TILE_FREE_PAIRS 61204      // count

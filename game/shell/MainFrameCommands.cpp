@@ -283,9 +283,9 @@ void CMainFrame::OnNetConnect()
     g_pNetworkDlg = pDlg;
     pDlg->m_hIcon = windowIcon();
     pDlg->Create();
-    // Showing the window starts the connection set-up, once the game is in network mode.
+    // Showing the window starts the connection set-up. The game stays local until the session has its
+    // peer: the window then switches it into network play, and out again when the session ends.
     pDlg->ShowWindow(SW_SHOWNORMAL);
-    m_wndView.m_game.OnNetworkStart();
 }
 
 void CMainFrame::OnNetState()

@@ -567,6 +567,18 @@ public:
                         m_bEnumHaveTarget = true;
                         m_nextQuery = Clock::now();
                     });
+                else if (!ok && !m_bClosing.load())
+                    m_worker.Post(
+                        [this, handle]
+                        {
+                            // Nobody can be asked: the search ends and says why.
+                            if (m_enumHandle != handle || m_nCancelled.load() == handle) return;
+                            void* pvContext = m_pvEnumContext;
+                            CloseEnum();
+                            DPNMSG_ASYNC_OP_COMPLETE msg{sizeof msg, handle, pvContext,
+                                                         DPNERR_INVALIDHOSTADDRESS};
+                            Call(DPN_MSGID_ASYNC_OP_COMPLETE, &msg);
+                        });
             });
         }
         *pAsyncHandle = handle;

@@ -84,6 +84,7 @@ enum : DWORD
     DPN_MSGID_ENUM_HOSTS_RESPONSE = 0xFFFF000C,
     DPN_MSGID_RECEIVE = 0xFFFF0011,
     DPN_MSGID_TERMINATE_SESSION = 0xFFFF0016,
+    DPN_MSGID_ASYNC_OP_COMPLETE = 0xFFFF0001,
 };
 
 // Results.
@@ -202,6 +203,16 @@ struct DPNMSG_DESTROY_PLAYER
     DPNID dpnidPlayer;
     void* pvPlayerContext;
     DWORD dwReason;
+};
+
+// An asynchronous operation ended by itself: a host search whose host name cannot be resolved ends with
+// DPNERR_INVALIDHOSTADDRESS (a search that runs is never reported; a cancelled one is not either).
+struct DPNMSG_ASYNC_OP_COMPLETE
+{
+    DWORD dwSize;
+    DPNHANDLE hAsyncOp;
+    void* pvUserContext;
+    HRESULT hResultCode;
 };
 
 // Exactly one per session: the host dropped this client (pvTerminateData holds what it passed), or the

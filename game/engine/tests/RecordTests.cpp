@@ -3,6 +3,7 @@
 #include "game/engine/tests/EngineTestUtil.h"
 #include "game/engine/tests/RandomPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -321,7 +322,13 @@ TEST_F(NetPairFixture, ReceiversRefuseWhatDoesNotFitAndChangeNothing)
         const char* name;
         std::vector<BYTE> bytes;
     } moves[] = {
-        {"short record", [&] { auto b = move(0, 0); b.pop_back(); return b; }()},
+        {"short record",
+         [&]
+         {
+             auto b = move(0, 0);
+             b.pop_back();
+             return b;
+         }()},
         {"unknown action", move(9, 0)},
         {"pick-up point out of range", move(MOVEACTION_PICKUP, 30)},
         {"pick-up of this end's own stone", move(MOVEACTION_PICKUP, ownStone)},
@@ -331,31 +338,65 @@ TEST_F(NetPairFixture, ReceiversRefuseWhatDoesNotFitAndChangeNothing)
         {"put-down while nothing is held", move(MOVEACTION_PUTDOWN, 5)},
         {"put-down out of range", move(MOVEACTION_PUTDOWN, 25)},
         {"take-back with nothing to take back", move(MOVEACTION_UNDO, 0)},
+        {"a record of an earlier game",
+         [&]
+         {
+             CMoveActionPacket p;
+             p.wGameNumber = static_cast<WORD>(join.m_wGameNumber + 1);
+             std::vector<BYTE> b(MOVE_ACTION_SIZE);
+             EncodePacket(p, b.data());
+             return b;
+         }()},
     };
     Case states[] = {
-        {"state without its turn record", [&] { auto b = state([](auto&) {}); b.resize(GAME_STATE_BASE_SIZE); return b; }()},
+        {"state without its turn record",
+         [&]
+         {
+             auto b = state([](auto&) {});
+             b.resize(GAME_STATE_BASE_SIZE);
+             return b;
+         }()},
         {"variant 4", state([](auto& p) { p.nVariant = 4; })},
         {"sender side 2", state([](auto& p) { p.nSenderSide = 2; })},
         {"side -1", state([](auto& p) { p.nSide = -1; })},
         {"die 7", state([](auto& p) { p.nDieValue[1] = 7; })},
         {"die 0", state([](auto& p) { p.nDieValue[0] = 0; })},
         {"board count 16", state([](auto& p) { p.nAbsBoard[3] = 16; })},
+        {"a white stone too many",
+         state([](auto& p)
+               { *std::find_if(p.nAbsBoard, p.nAbsBoard + 24, [](int v) { return v > 0; }) += 1; })},
+        {"a black stone missing",
+         state([](auto& p)
+               { *std::find_if(p.nAbsBoard, p.nAbsBoard + 24, [](int v) { return v < 0; }) += 1; })},
+        {"a stone borne off too many", state([](auto& p) { p.nBorneOff[0] += 1; })},
         {"bar 16", state([](auto& p) { p.nBar[0] = 16; })},
         {"borne off -1", state([](auto& p) { p.nBorneOff[1] = -1; })},
         {"flag 2", state([](auto& p) { p.bAllHome[0] = 2; })},
         {"held from 24", state([](auto& p) { p.nHeldFrom = 24; })},
-        {"holding between turns", state([](auto& p) { p.bHolding = 1; p.bWaitingForRoll = 1; })},
-        {"five moves in a turn", state([](auto& p) { p.bWaitingForRoll = 0; p.nUserMoves = 5; })},
-        {"a turn that does not add up", state([](auto& p) {
-             p.bWaitingForRoll = 0;
-             p.bOpening = 0;
-             p.nRolls[p.nSide] = 1;
-             p.nTurnDice[0] = 6;
-             p.nTurnDice[1] = 5;
-             p.nUserMoves = 2;
-             p.userMoves[0] = CNetStep{3, 9, 0};
-             p.userMoves[1] = CNetStep{4, 20, 1};
-         })},
+        {"holding between turns", state(
+                                      [](auto& p)
+                                      {
+                                          p.bHolding = 1;
+                                          p.bWaitingForRoll = 1;
+                                      })},
+        {"five moves in a turn", state(
+                                     [](auto& p)
+                                     {
+                                         p.bWaitingForRoll = 0;
+                                         p.nUserMoves = 5;
+                                     })},
+        {"a turn that does not add up", state(
+                                            [](auto& p)
+                                            {
+                                                p.bWaitingForRoll = 0;
+                                                p.bOpening = 0;
+                                                p.nRolls[p.nSide] = 1;
+                                                p.nTurnDice[0] = 6;
+                                                p.nTurnDice[1] = 5;
+                                                p.nUserMoves = 2;
+                                                p.userMoves[0] = CNetStep{3, 9, 0};
+                                                p.userMoves[1] = CNetStep{4, 20, 1};
+                                            })},
     };
     const std::vector<BYTE> before = Image(join);
     const int packetsBefore = static_cast<int>(joinH.packets.size());
@@ -381,6 +422,38 @@ TEST_F(NetPairFixture, ReceiversRefuseWhatDoesNotFitAndChangeNothing)
     EXPECT_FALSE(join.ReceiveMoveAction(valid7.data(), valid7.size()));
     const auto valid6 = state([](auto&) {});
     EXPECT_FALSE(join.ReceiveGameState(valid6.data(), valid6.size()));
+}
+
+TEST_F(NetPairFixture, APickUpRefusedBetweenTurnsHasRolledNothing)
+{
+    // The host waits for the joiner's roll; a pick-up from an empty point would make the roll first.
+    host.NewGame(VARIANT_SHORT);
+    Deliver(hostH, join);
+    for (int i = 0; i < 200 && !(BetweenTurns(host) && host.m_nNextRoller == join.m_nHumanSide); ++i)
+    {
+        if (BetweenTurns(host) && BetweenTurns(join))
+        {
+            host.OnRollDice();
+            join.OnRollDice();
+        }
+        else
+            PlayRandom(1);
+    }
+    ASSERT_TRUE(BetweenTurns(host) && host.m_nNextRoller == join.m_nHumanSide);
+    int empty = 0;
+    while (host.m_nAbsBoard[empty] != 0)
+        ++empty;
+    CMoveActionPacket p;
+    p.wGameNumber = host.m_wGameNumber;
+    p.nAction = MOVEACTION_PICKUP;
+    p.nPoint = empty;
+    std::vector<BYTE> b(MOVE_ACTION_SIZE);
+    EncodePacket(p, b.data());
+    const std::vector<BYTE> before = Image(host);
+    const DWORD seed = host.m_nRandSeed;
+    EXPECT_FALSE(host.ReceiveMoveAction(b.data(), b.size()));
+    EXPECT_EQ(DiffAt(Image(host), before), -1);
+    EXPECT_EQ(host.m_nRandSeed, seed) << "no roll was made";
 }
 
 TEST_F(NetPairFixture, MutatedRecordsAreAppliedWholeOrNotAtAll)

@@ -395,7 +395,10 @@ TEST_F(TurnFixture, HostingEndSendsTheWholeStateAtANewGame)
         return v;
     };
     EXPECT_EQ(p[0] | p[1] << 8, 6);
-    EXPECT_TRUE(std::all_of(p.begin() + 2, p.begin() + 12, [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(p.begin() + 2, p.begin() + 10, [](unsigned char b) { return b == 0; }))
+        << "the network layer stamps the sequence and time";
+    EXPECT_EQ(p[10] | p[11] << 8, g.m_wGameNumber) << "the game number where the first layout had padding";
+    EXPECT_NE(g.m_wGameNumber, 0);
     EXPECT_EQ(i32(12), VARIANT_SHORT);
     EXPECT_EQ(i32(16), SIDE_BLACK);
     // The clock's seed, two dice of two steps each (and any redraws), then one extra step.

@@ -34,6 +34,7 @@ class CFakeWindow : public INetworkWindow
 public:
     void ApplyGameState(const BYTE* p, std::size_t n) override { Record(6, p, n); }
     void ApplyMoveAction(const BYTE* p, std::size_t n) override { Record(7, p, n); }
+    void OnSessionEnded() override { ++nSessionEnds; }
     void SendGameStateToOpponent() override
     {
         ++nStateRequests;
@@ -59,6 +60,7 @@ public:
     std::mutex m;
     std::vector<std::pair<int, std::vector<BYTE>>> received;
     std::atomic<int> nStateRequests{0};
+    std::atomic<int> nSessionEnds{0};
     CGameServer* pServer = nullptr;
 };
 
@@ -283,10 +285,12 @@ TEST_F(ProtocolFixture, ASecondClientIsRefusedWithReasonTwo)
     const auto lines = LogLines();
     EXPECT_TRUE(Contains(lines, "Too many players! Rejecting new player dpnID = 0x00300002"));
     EXPECT_EQ(first.m_bAccepted.load(), 1) << "the player in the slot stays";
+    EXPECT_EQ(window.nSessionEnds.load(), 0) << "a player turned away ends no match";
 
-    // After the first leaves, the next client gets the slot again.
+    // After the first leaves, the next client gets the slot again; its leaving ended the host's match.
     first.Stop();
     ASSERT_TRUE(WaitFor([&] { return server.m_nPlayersConnected.load() == 0; }));
+    EXPECT_EQ(window.nSessionEnds.load(), 1);
     CGameClient third(&clientWindow);
     ASSERT_TRUE(Join(third));
     EXPECT_TRUE(WaitFor([&] { return third.m_bAccepted.load() == 1; }));
@@ -354,6 +358,26 @@ TEST_F(ProtocolFixture, SessionLostWithReasonZeroWhenTheHostQuits)
     EXPECT_TRUE(Contains(LogLines(), "Session LOST, reason=0"));
     EXPECT_EQ(client.m_bAccepted.load(), 0);
     EXPECT_EQ(client.GetPlayer(0).bInUse, 0u);
+    EXPECT_EQ(clientWindow.nSessionEnds.load(), 1) << "the window hears that the match is over";
+}
+
+TEST_F(ProtocolFixture, AMoveReachesANewClientOnlyAfterItsGameState)
+{
+    // The window has not yet carried out the state request when the host's player moves.
+    window.pServer = nullptr;
+    CGameClient client(&clientWindow);
+    ASSERT_TRUE(Join(client));
+    ASSERT_TRUE(WaitFor([&] { return window.nStateRequests.load() == 1 && server.IsPlayerAccepted(0); }));
+    BYTE move[MOVE_ACTION_SIZE];
+    EncodePacket(CMoveActionPacket{}, move);
+    EXPECT_EQ(server.Send(move, sizeof move, 1, 1, 0), 0);
+    BYTE state[GAME_STATE_SIZE];
+    EncodePacket(CGameStatePacket{}, state);
+    EXPECT_EQ(server.Send(state, sizeof state, 1, 1, 0), 1);
+    EXPECT_EQ(server.Send(move, sizeof move, 1, 1, 0), 1);
+    ASSERT_TRUE(WaitFor([&] { return clientWindow.Count() == 2; }));
+    EXPECT_EQ(clientWindow.received[0].first, 6);
+    EXPECT_EQ(clientWindow.received[1].first, 7);
 }
 
 TEST_F(ProtocolFixture, ClientDispatchOfOddPackets)

@@ -2,7 +2,12 @@
 
 #include "game/res/Resource.h"
 
+#include "game/netpackets/Packets.h"
+#include "platform/win32/StringTable.h"
+
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QValidator>
 
 CProgramDialog<CSetupConnectionDlg> g_dlgSetupConnection;
 CProgramDialog<CJoinGameDlg> g_dlgJoinGame;
@@ -13,6 +18,51 @@ void AfxAddToolkitShutdown(void (*fn)())
 {
     // The application object runs these first thing in its destructor.
     qAddPostRoutine(fn);
+}
+
+namespace
+{
+// Bytes a UTF-16 unit adds to the UTF-8 form (a surrogate pair is four bytes, two for each half).
+int Utf8Bytes(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 ? 1 : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+}
+
+class CUtf8LimitValidator : public QValidator
+{
+public:
+    CUtf8LimitValidator(int nBytes, QObject* pParent) : QValidator(pParent), m_nBytes(nBytes) {}
+    State validate(QString& input, int& pos) const override
+    {
+        int nExcess = -m_nBytes;
+        for (QChar c : input)
+            nExcess += Utf8Bytes(c);
+        // What was just typed or pasted ends at the cursor: the excess comes out of it, last first.
+        while (nExcess > 0 && pos > 0)
+        {
+            const int n =
+                pos >= 2 && input[pos - 1].isLowSurrogate() && input[pos - 2].isHighSurrogate() ? 2 : 1;
+            for (int i = 0; i < n; ++i)
+                nExcess -= Utf8Bytes(input[pos - 1 - i]);
+            input.remove(pos - n, n);
+            pos -= n;
+        }
+        return nExcess <= 0 ? Acceptable : Invalid;
+    }
+
+private:
+    int m_nBytes;
+};
+} // namespace
+
+void LimitEditBytes(QWidget* pEdit, int nBytes)
+{
+    auto* edit = qobject_cast<QLineEdit*>(pEdit);
+    if (!edit) return;
+    edit->setMaxLength(32767); // the byte limit decides, not a count of characters
+    if (auto* old = edit->validator(); old && old->parent() == edit) delete old;
+    edit->setValidator(new CUtf8LimitValidator(nBytes, edit));
 }
 
 // ---- connection set-up ----
@@ -34,6 +84,9 @@ BOOL CSetupConnectionDlg::OnInitDialog()
     // Every opening offers hosting over TCP/IP; the address and the name stay as the user left them.
     m_nSessionType = 0;
     m_nProtocol = 0;
+    // The name goes into a 64-byte field of the version reply with its NUL.
+    LimitEditBytes(GetDlgItem(IDC_SESSION_NAME), NET_NAME_LENGTH - 1);
+    m_strSessionName = std::string(CutUtf8(m_strSessionName, NET_NAME_LENGTH - 1));
     UpdateData(FALSE);
     return TRUE;
 }
@@ -54,6 +107,7 @@ BOOL CJoinGameDlg::OnInitDialog()
     // row chosen in an earlier search is not chosen again for a different list.
     m_nSelected = -1;
     m_list.DeleteAllItems();
+    SetDlgItemText(IDC_JOIN_STATUS, win32::LoadResString(IDS_NET_JOIN_CHOOSE));
     if (QWidget* join = GetDlgItem(IDOK)) join->setEnabled(false);
     return TRUE;
 }

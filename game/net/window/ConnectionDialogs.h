@@ -61,6 +61,10 @@ public:
     ~CServerOptionsDlg() override;
 };
 
+// The edit takes no more than nBytes bytes of UTF-8, the size of the packet field its text goes into: what is
+// typed or pasted beyond that is left out, whole characters at a time, so nothing is cut later unseen.
+void LimitEditBytes(QWidget* pEdit, int nBytes);
+
 // Runs fn when the toolkit's application object starts to go away, while every window still works.
 void AfxAddToolkitShutdown(void (*fn)());
 

@@ -74,12 +74,13 @@ void CNetworkDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_NET_LOG, m_lstLog);
     DDX_Check(pDX, IDC_NET_PACKET_INFO, m_bShowPacketInfo);
     DDX_Text(pDX, IDC_NET_CHAT_EDIT, m_strChat);
-    DDV_MaxChars(pDX, m_strChat, NET_MAX_CHAT_TEXT);
 }
 
 BOOL CNetworkDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // A chat line goes into the packet whole: the edit takes no more bytes than the packet holds.
+    LimitEditBytes(GetDlgItem(IDC_NET_CHAT_EDIT), NET_MAX_CHAT_TEXT);
     if (!m_hIcon.isNull()) setWindowIcon(m_hIcon);
     SetTimer(IDT_NET_REFRESH, NET_REFRESH_PERIOD);
     return TRUE;
@@ -127,11 +128,11 @@ void CNetworkDlg::OnStartNetwork()
     const int nProvider = setup.m_nProtocol == 0 ? 0 : 1;
     AppendLogLine(nProvider == 0 ? "Protocol: TCP/IP" : "Protocol: IPX");
     DeleteSessionObjects();
+    ++m_nSession;
 
     if (setup.m_nSessionType == 0)
     {
         m_bHost = 1;
-        if (g_pGame) g_pGame->m_bNetClient = 0;
         SetTitle(IDS_NET_TITLE_HOST, 0, GetSessionName());
         AppendLogLine("Starting Host...");
         if (QWidget* options = GetDlgItem(IDC_NET_OPTIONS)) options->setEnabled(false);
@@ -143,7 +144,6 @@ void CNetworkDlg::OnStartNetwork()
     }
 
     m_bHost = 0;
-    if (g_pGame) g_pGame->m_bNetClient = 1;
     g_strPlayerName = setup.m_strSessionName;
     SetTitle(IDS_NET_TITLE_CLIENT, 0, setup.m_strSessionName);
     AppendLogLine("Starting Client...");
@@ -246,6 +246,18 @@ void CNetworkDlg::RefillJoinList()
         join.m_nSelected = -1;
         if (QWidget* ok = join.GetDlgItem(IDOK)) ok->setEnabled(false);
     }
+    // The line above the list says why it is empty: still searching, or a host name that names nobody.
+    std::string status = LoadString(IDS_NET_JOIN_CHOOSE);
+    if (n <= 0 && g_pGameClient->IsHostNotFound())
+    {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, LoadString(IDS_NET_JOIN_NO_HOST).c_str(),
+                      PeerText(g_dlgSetupConnection->m_strHostIP).c_str());
+        status = buf;
+    }
+    else if (n <= 0)
+        status = LoadString(IDS_NET_JOIN_SEARCHING);
+    join.SetDlgItemText(IDC_JOIN_STATUS, status);
 }
 
 void CNetworkDlg::DrainLog()
@@ -324,9 +336,9 @@ void CNetworkDlg::OnPacketInfo()
     if (!UpdateData(TRUE)) return;
     const unsigned nLevel = m_bShowPacketInfo ? 2 : 1;
     if (m_bHost && g_pGameServer)
-        g_pGameServer->m_nLogLevel = nLevel;
+        g_pGameServer->m_nLogLevel.store(nLevel);
     else if (!m_bHost && g_pGameClient)
-        g_pGameClient->m_nLogLevel = nLevel;
+        g_pGameClient->m_nLogLevel.store(nLevel);
 }
 
 void CNetworkDlg::OnOptions()
@@ -369,7 +381,8 @@ void CNetworkDlg::ApplyGameState(const BYTE* pData, std::size_t nSize)
 {
     std::vector<BYTE> copy(pData, pData + nSize);
     QMetaObject::invokeMethod(
-        this, [this, copy = std::move(copy)] { CarryOut(RecordKind::GameState, copy); },
+        this,
+        [this, copy = std::move(copy), n = m_nSession.load()] { CarryOut(RecordKind::GameState, copy, n); },
         Qt::QueuedConnection);
 }
 
@@ -377,7 +390,8 @@ void CNetworkDlg::ApplyMoveAction(const BYTE* pData, std::size_t nSize)
 {
     std::vector<BYTE> copy(pData, pData + nSize);
     QMetaObject::invokeMethod(
-        this, [this, copy = std::move(copy)] { CarryOut(RecordKind::MoveAction, copy); },
+        this,
+        [this, copy = std::move(copy), n = m_nSession.load()] { CarryOut(RecordKind::MoveAction, copy, n); },
         Qt::QueuedConnection);
 }
 
@@ -385,24 +399,59 @@ void CNetworkDlg::SendGameStateToOpponent()
 {
     AppendLogLine("Sending Game State Update to opponent...");
     QMetaObject::invokeMethod(
-        this, [this] { CarryOut(RecordKind::SendState, {}); }, Qt::QueuedConnection);
+        this, [this, n = m_nSession.load()] { CarryOut(RecordKind::SendState, {}, n); },
+        Qt::QueuedConnection);
 }
 
-void CNetworkDlg::CarryOut(RecordKind kind, const std::vector<BYTE>& data)
+void CNetworkDlg::OnSessionEnded()
 {
-    // A record that arrives after the session ended has no game to go to.
+    QMetaObject::invokeMethod(
+        this, [this, n = m_nSession.load()] { EndSession(n); }, Qt::QueuedConnection);
+}
+
+void CNetworkDlg::EndSession(int nSession)
+{
+    // A second report of the same end, or one from a session this window has already replaced.
+    if (m_bCleanedUp || nSession != m_nSession.load() || !m_bStarted) return;
+    ++m_nSession; // what the closing session still reports is of an earlier one now
+    AppendLogLine("Session ended");
+    DeleteSessionObjects();
+    m_bStarted = 0;
+    m_bTitleSet = 0;
+    g_bPlayersDirty = 1;
+    // The game goes on locally from the same position, as after Disconnect; the window stays and asks for
+    // a new connection the next time it is shown.
     CGame* pGame = g_pGame;
-    if (m_bCleanedUp || !pGame) return;
+    if (!pGame || !pGame->m_bNetworkGame) return;
+    pGame->OnNetworkEnd();
+    AfxMessageBox(LoadString(IDS_NET_SESSION_ENDED), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CNetworkDlg::CarryOut(RecordKind kind, const std::vector<BYTE>& data, int nSession)
+{
+    // A record that arrives after its session ended has no game to go to.
+    CGame* pGame = g_pGame;
+    if (m_bCleanedUp || !pGame || nSession != m_nSession.load()) return;
     const char* pszError = nullptr;
     switch (kind)
     {
     case RecordKind::SendState:
-        pGame->SendGameState();
+        // The host's client is accepted: from here on the game is a network game.
+        if (m_bHost && g_pGameServer) pGame->EnterNetworkPlay(TRUE);
         return;
     case RecordKind::GameState:
+    {
+        if (m_bHost || !g_pGameClient) return;
+        // The host's first state makes this end's game a network game.
+        const bool bWasNetworkGame = pGame->m_bNetworkGame;
+        if (!bWasNetworkGame) pGame->EnterNetworkPlay(FALSE);
         if (!pGame->ReceiveGameState(data.data(), data.size(), &pszError))
+        {
             AppendLogLineF("Game State Update refused: %s", pszError ? pszError : "malformed");
+            if (!bWasNetworkGame) pGame->OnNetworkEnd();
+        }
         return;
+    }
     case RecordKind::MoveAction:
         if (!pGame->ReceiveMoveAction(data.data(), data.size(), &pszError))
             AppendLogLineF("Player Move refused: %s", pszError ? pszError : "malformed");

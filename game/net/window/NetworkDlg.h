@@ -11,6 +11,7 @@
 
 #include <QIcon>
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     void ApplyGameState(const BYTE* pData, std::size_t nSize) override;
     void ApplyMoveAction(const BYTE* pData, std::size_t nSize) override;
     void SendGameStateToOpponent() override;
+    // On a transport thread: the session ended. On the user-interface thread the game leaves network play,
+    // the user is told, and the window goes back to asking for a connection.
+    void OnSessionEnded() override;
 
     // Whether the set-up dialogs are running (a nested modal loop is on the stack).
     bool IsInSetup() const { return m_nSetupDepth > 0; }
@@ -84,8 +88,9 @@ private:
         MoveAction,
         SendState,
     };
-    // Runs on the user-interface thread.
-    void CarryOut(RecordKind kind, const std::vector<BYTE>& data);
+    // Runs on the user-interface thread; a record of an earlier session is dropped.
+    void CarryOut(RecordKind kind, const std::vector<BYTE>& data, int nSession);
+    void EndSession(int nSession);
     void DrainLog();
     void DrainChat();
     void RefillJoinList();
@@ -94,6 +99,8 @@ private:
     CWidgetTimerHost* m_pTimerHost = nullptr;
     int m_nSetupDepth = 0;
     bool m_bCleanedUp = false;
+    // Counts the sessions this window set up and ended; what the transport hands over is stamped with it.
+    std::atomic<int> m_nSession{0};
 };
 
 // The open network window, or null. Set by its creator, cleared by the window's clean-up.

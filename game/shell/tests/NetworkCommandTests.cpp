@@ -102,8 +102,10 @@ TEST_F(NetworkCommands, TheMenuMakesShowsAndEndsTheWindowAndTheGamesNetworkMode)
     CNetworkDlg* pDlg = g_pNetworkDlg;
     ASSERT_NE(pDlg, nullptr);
     EXPECT_TRUE(pDlg->isVisible());
-    EXPECT_EQ(game.m_bNetworkGame, 1);
+    EXPECT_EQ(game.m_bNetworkGame, 0) << "no session, no peer: the game plays locally";
     ASSERT_TRUE(ProcessUntil([&] { return setups == 1; }));
+    EXPECT_EQ(game.m_bNetworkGame, 0);
+    EXPECT_EQ(game.m_bNetClient, 0) << "a local game starts new games";
     EXPECT_EQ(Items(f), (Items3{false, true, true}));
     f.SendMessage(WM_COMMAND, ID_NET_CONNECT); // disabled: at most one window
     EXPECT_EQ(g_pNetworkDlg, pDlg);
@@ -136,6 +138,7 @@ TEST_F(NetworkCommands, ClosingTheFrameDuringAMatchEndsTheSessionAndLeavesNoWind
     f.SendMessage(WM_COMMAND, ID_NET_CONNECT);
     ASSERT_TRUE(ProcessUntil([&] { return g_pNetworkDlg && g_pNetworkDlg->m_bStarted == 1; }));
     EXPECT_EQ(f.m_wndView.m_game.m_bNetClient, 0);
+    EXPECT_EQ(f.m_wndView.m_game.m_bNetworkGame, 0) << "nobody has joined: the host's game plays locally";
 
     // An opponent joins and gets the host's game.
     DPlay8SetPort(DPlay8GetHostPort(g_pGameServer->m_pServer->m_pServer));
@@ -146,6 +149,7 @@ TEST_F(NetworkCommands, ClosingTheFrameDuringAMatchEndsTheSessionAndLeavesNoWind
     ASSERT_TRUE(ProcessUntil([&] { return peer.GetFoundHosts(names) > 0; }));
     ASSERT_EQ(peer.Join(0), 0);
     ASSERT_TRUE(ProcessUntil([&] { return peerWindow.states.load() > 0; }));
+    EXPECT_EQ(f.m_wndView.m_game.m_bNetworkGame, 1) << "the session has its peer";
 
     f.close();
     EXPECT_EQ(g_pNetworkDlg, nullptr);

@@ -5,6 +5,9 @@
 // from the bar, as the dice give them. When the winner is announced, both write their final board, dice
 // and winner, and the two must agree.
 //
+// A second run kills the joining game in the middle of its turn: the host must say so, leave network play
+// and go on locally, the computer finishing the absent player's turn.
+//
 // This program is both games. The test is the host; it starts a second copy of this program on the same
 // X server, which runs the same test as the joining game (ORVANE_NETMATCH_ROLE=join in its environment).
 #include "GameAppTest.h"
@@ -102,6 +105,10 @@ public:
             envp.push_back(e.data());
         envp.push_back(nullptr);
         return posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0;
+    }
+    void Kill()
+    {
+        if (m_pid > 0) ::kill(m_pid, SIGKILL);
     }
     // The exit status once the game has ended (-1 while it runs); 128 + signal when it was killed.
     int Poll()
@@ -258,6 +265,85 @@ protected:
         }
     }
 
+    // Both games start network play from their menus; each then plays its side in network play. The host
+    // also waits for its opponent's name in the player list.
+    void ConnectFromTheMenus(CMainFrame& f, CJoiningGame& joining)
+    {
+        CGame& g = f.m_wndView.m_game;
+        const int me = m_bJoin ? SIDE_BLACK : SIDE_WHITE;
+        Command(f, ID_NET_CONNECT);
+        ASSERT_NE(g_pNetworkDlg, nullptr);
+        EXPECT_FALSE(AfxIsCommandEnabled(&f, ID_NET_CONNECT));
+        EXPECT_TRUE(AfxIsCommandEnabled(&f, ID_NET_STATE));
+        ASSERT_TRUE(ProcessUntil([&] { return HasFailure() || (g_pNetworkDlg && g_pNetworkDlg->m_bStarted); },
+                                 CONNECT_LIMIT_MS));
+        ASSERT_FALSE(HasFailure());
+        EXPECT_EQ(m_nSetupAnswers, 1);
+        EXPECT_EQ(m_nJoinAnswers, m_bJoin ? 1 : 0);
+        EXPECT_EQ(g_pNetworkDlg->m_bHost, m_bJoin ? 0 : 1);
+
+        // The host waits for its opponent; the joining game for the host's game, which makes it black.
+        if (m_bJoin)
+            ASSERT_TRUE(ProcessUntil([&] { return g.m_nHumanSide == me && g.Variant() == VARIANT_SHORT; },
+                                     CONNECT_LIMIT_MS))
+                << "the host's game did not arrive";
+        else
+        {
+            // The opponent is in once the window's player list names it.
+            auto& players = g_pNetworkDlg->m_lstPlayers;
+            ASSERT_TRUE(ProcessUntil([&] { return joining.Poll() >= 0 || players.GetCount() > 0; },
+                                     CONNECT_LIMIT_MS));
+            ASSERT_LT(joining.Poll(), 0) << "the joining game ended before it joined";
+            EXPECT_EQ(players.GetText(0), GUEST_NAME);
+            ASSERT_TRUE(g_pGameServer && g_pGameServer->IsPlayerAccepted(0));
+            // The game is a network game once the state has gone to the opponent.
+            ASSERT_TRUE(ProcessUntil([&] { return g.m_bNetworkGame == TRUE; }, CONNECT_LIMIT_MS));
+        }
+        EXPECT_EQ(g.m_bNetworkGame, TRUE);
+        EXPECT_EQ(g.m_bNetClient, m_bJoin ? TRUE : FALSE);
+        EXPECT_EQ(g.m_nHumanSide, me);
+        // The network window's Hide button puts it away; the session goes on behind it.
+        QTest::mouseClick(Button(*g_pNetworkDlg, IDOK), Qt::LeftButton);
+        EXPECT_FALSE(g_pNetworkDlg->isVisible());
+    }
+    // One step of this game's player: its own side by mouse, a roll by a click, else wait a moment.
+    void PlayOneStep(CMainFrame& f, int& stones)
+    {
+        CGame& g = f.m_wndView.m_game;
+        KeepActive(f);
+        if (g.m_pos.nSide == g.m_nHumanSide && g.m_nPickSources > 0 && !g.m_bHolding)
+            viewmouse::MoveOneStone(f, ++stones % 5 == 0);
+        else if (g.m_bWaitingForRoll)
+            viewmouse::ClickToRoll(f);
+        else
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // Sets both games up, the host starting the joining copy of this program.
+    CMainFrame& StartBoth(CJoiningGame& joining, std::string& resultPath)
+    {
+        std::string port = Env(PORT_VAR);
+        // Beside the test, not in the game's folder; one file for each run, so runs side by side keep apart.
+        resultPath =
+            m_bJoin ? Env(RESULT_VAR)
+                    : (m_savedDir / ("network_match_joined_" + std::to_string(::getpid()) + ".txt")).string();
+        if (!m_bJoin)
+        {
+            port = std::to_string(FreeLoopbackPort());
+            std::filesystem::remove(resultPath);
+            EXPECT_TRUE(joining.Start(port, resultPath));
+        }
+        DPlay8SetPort(static_cast<WORD>(std::stoi(port)));
+        CMainFrame& f = StartOnItsHalf();
+        g_nMoveDelay = 1;
+        g_nRollDelay = 1;
+        // The host sets up the game it offers. The joining game plays long nards as white until the host's
+        // game arrives and makes it black in short nards.
+        Command(f, m_bJoin ? ID_VARIANT_LONG : ID_VARIANT_SHORT);
+        Command(f, ID_PLAY_WHITE);
+        Command(f, ID_GAME_NEW);
+        return f;
+    }
+
     bool m_bJoin = false;
     int m_savedMove = 0, m_savedRoll = 0;
     int m_nSetupAnswers = 0, m_nJoinAnswers = 0;
@@ -267,66 +353,16 @@ protected:
 TEST_F(NetworkMatch, TwoGamesPlayAWholeGameFromTheirMenusAndEndOnTheSameBoard)
 {
     SCOPED_TRACE(m_bJoin ? "in the joining game" : "in the hosting game");
-    std::string port = Env(PORT_VAR);
-    // Beside the test, not in the game's folder; one file for each run, so runs side by side keep apart.
-    const std::string resultPath =
-        m_bJoin ? Env(RESULT_VAR)
-                : (m_savedDir / ("network_match_joined_" + std::to_string(::getpid()) + ".txt")).string();
     CJoiningGame joining;
-    if (!m_bJoin)
-    {
-        port = std::to_string(FreeLoopbackPort());
-        std::filesystem::remove(resultPath);
-        ASSERT_TRUE(joining.Start(port, resultPath));
-    }
-    DPlay8SetPort(static_cast<WORD>(std::stoi(port)));
-
-    CMainFrame& f = StartOnItsHalf();
+    std::string resultPath;
+    CMainFrame& f = StartBoth(joining, resultPath);
     CIdleLoop loop(m_app);
     CGame& g = f.m_wndView.m_game;
-    g_nMoveDelay = 1;
-    g_nRollDelay = 1;
-    // The host sets up the game it offers. The joining game plays long nards as white until the host's
-    // game arrives and makes it black in short nards.
-    Command(f, m_bJoin ? ID_VARIANT_LONG : ID_VARIANT_SHORT);
-    Command(f, ID_PLAY_WHITE);
-    Command(f, ID_GAME_NEW);
-    const int me = m_bJoin ? SIDE_BLACK : SIDE_WHITE;
 
     // Network > Start network game: the window opens and asks how to connect.
     CDialogHookScope dialogs([this](CDialog& d) { AnswerConnectionDialog(d); });
-    Command(f, ID_NET_CONNECT);
-    ASSERT_NE(g_pNetworkDlg, nullptr);
-    EXPECT_FALSE(AfxIsCommandEnabled(&f, ID_NET_CONNECT));
-    EXPECT_TRUE(AfxIsCommandEnabled(&f, ID_NET_STATE));
-    ASSERT_TRUE(ProcessUntil([&] { return HasFailure() || (g_pNetworkDlg && g_pNetworkDlg->m_bStarted); },
-                             CONNECT_LIMIT_MS));
+    ConnectFromTheMenus(f, joining);
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(m_nSetupAnswers, 1);
-    EXPECT_EQ(m_nJoinAnswers, m_bJoin ? 1 : 0);
-    EXPECT_EQ(g_pNetworkDlg->m_bHost, m_bJoin ? 0 : 1);
-    EXPECT_EQ(g.m_bNetworkGame, TRUE);
-    EXPECT_EQ(g.m_bNetClient, m_bJoin ? TRUE : FALSE);
-
-    // The host waits for its opponent; the joining game for the host's game, which makes it black.
-    if (m_bJoin)
-        ASSERT_TRUE(ProcessUntil([&] { return g.m_nHumanSide == me && g.Variant() == VARIANT_SHORT; },
-                                 CONNECT_LIMIT_MS))
-            << "the host's game did not arrive";
-    else
-    {
-        // The opponent is in once the window's player list names it.
-        auto& players = g_pNetworkDlg->m_lstPlayers;
-        ASSERT_TRUE(
-            ProcessUntil([&] { return joining.Poll() >= 0 || players.GetCount() > 0; }, CONNECT_LIMIT_MS));
-        ASSERT_LT(joining.Poll(), 0) << "the joining game ended before it joined";
-        EXPECT_EQ(players.GetText(0), GUEST_NAME);
-        ASSERT_TRUE(g_pGameServer && g_pGameServer->IsPlayerAccepted(0));
-    }
-    EXPECT_EQ(g.m_nHumanSide, me);
-    // The network window's Hide button puts it away; the session goes on behind it.
-    QTest::mouseClick(Button(*g_pNetworkDlg, IDOK), Qt::LeftButton);
-    EXPECT_FALSE(g_pNetworkDlg->isVisible());
 
     // The match: each game plays its own side with the mouse and waits while the other plays. Every fifth
     // stone is lifted and put back once before it is placed.
@@ -336,13 +372,7 @@ TEST_F(NetworkMatch, TwoGamesPlayAWholeGameFromTheirMenusAndEndOnTheSameBoard)
     while (!g.m_bGameOver && t.elapsed() < GAME_LIMIT_MS && !HasFailure())
     {
         if (!m_bJoin && joining.Poll() >= 0) break;
-        KeepActive(f);
-        if (g.m_pos.nSide == me && g.m_nPickSources > 0 && !g.m_bHolding)
-            viewmouse::MoveOneStone(f, ++stones % 5 == 0);
-        else if (g.m_bWaitingForRoll)
-            viewmouse::ClickToRoll(f);
-        else
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        PlayOneStep(f, stones);
     }
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(g.m_bGameOver) << (m_bJoin || joining.Poll() < 0 ? "the game did not end"
@@ -365,6 +395,12 @@ TEST_F(NetworkMatch, TwoGamesPlayAWholeGameFromTheirMenusAndEndOnTheSameBoard)
     ASSERT_TRUE(ProcessUntil([&] { return joining.Poll() >= 0; }, CONNECT_LIMIT_MS))
         << "the joining game did not end";
     EXPECT_EQ(joining.Poll(), 0) << "the joining game's test failed";
+    // Its Disconnect ended the session: this game says so and leaves network play, the window stays.
+    ASSERT_TRUE(ProcessUntil([&] { return m_box.size() == 2; }, CONNECT_LIMIT_MS));
+    EXPECT_EQ(m_box[1].text, win32::LoadResString(IDS_NET_SESSION_ENDED));
+    EXPECT_EQ(g.m_bNetworkGame, FALSE);
+    ASSERT_NE(g_pNetworkDlg, nullptr);
+    EXPECT_FALSE(g_pNetworkDlg->m_bStarted);
     std::ifstream in(resultPath);
     ASSERT_TRUE(in) << "the joining game wrote no final position";
     const std::string joined((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -377,4 +413,57 @@ TEST_F(NetworkMatch, TwoGamesPlayAWholeGameFromTheirMenusAndEndOnTheSameBoard)
     EXPECT_EQ(g_pNetworkDlg, nullptr);
     EXPECT_EQ(g_pGameServer, nullptr);
     EXPECT_EQ(g.m_bNetworkGame, FALSE);
+}
+
+TEST_F(NetworkMatch, AGameKilledMidTurnLeavesTheOtherPlayingOnLocally)
+{
+    SCOPED_TRACE(m_bJoin ? "in the joining game" : "in the hosting game");
+    CJoiningGame joining;
+    std::string resultPath;
+    CMainFrame& f = StartBoth(joining, resultPath);
+    CIdleLoop loop(m_app);
+    CGame& g = f.m_wndView.m_game;
+    CDialogHookScope dialogs([this](CDialog& d) { AnswerConnectionDialog(d); });
+    ConnectFromTheMenus(f, joining);
+    ASSERT_FALSE(HasFailure());
+    const int peer = CGamePosition::Opponent(g.m_nHumanSide);
+
+    // Both play until the joining game has made a move of its rolled turn; then it is killed. The joining
+    // game just plays: it never sees the end.
+    int stones = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < GAME_LIMIT_MS && !HasFailure() && !g.m_bGameOver)
+    {
+        if (!m_bJoin && joining.Poll() >= 0) break;
+        if (!m_bJoin && g.m_pos.nSide == peer && g.m_nUserMoves > 0 && g.m_nPickSources > 0 && !g.m_bHolding)
+            break;
+        PlayOneStep(f, stones);
+    }
+    ASSERT_FALSE(m_bJoin) << "the joining game was not killed";
+    ASSERT_FALSE(HasFailure());
+    ASSERT_LT(joining.Poll(), 0) << "the joining game ended by itself";
+    ASSERT_FALSE(g.m_bGameOver) << "the game ended before the joining game's move";
+    const std::vector<int> before(g.m_nAbsBoard, g.m_nAbsBoard + BOARD_POINTS);
+    const std::size_t boxes = m_box.size();
+    joining.Kill();
+
+    // This game says so, leaves network play and the computer takes the absent player's turn on from the
+    // same position; the network window stays for a new connection.
+    ASSERT_TRUE(ProcessUntil([&] { return m_box.size() > boxes; }, CONNECT_LIMIT_MS)) << "nothing was said";
+    EXPECT_EQ(m_box.back().text, win32::LoadResString(IDS_NET_SESSION_ENDED));
+    EXPECT_EQ(g.m_bNetworkGame, FALSE);
+    EXPECT_EQ(g.m_bNetClient, FALSE);
+    EXPECT_EQ(std::vector<int>(g.m_nAbsBoard, g.m_nAbsBoard + BOARD_POINTS), before);
+    ASSERT_NE(g_pNetworkDlg, nullptr);
+    EXPECT_FALSE(g_pNetworkDlg->m_bStarted);
+    EXPECT_EQ(g_pGameServer, nullptr);
+    EXPECT_TRUE(
+        ProcessUntil([&] { return g.m_bWaitingForRoll || g.m_pos.nSide == g.m_nHumanSide || g.m_bGameOver; },
+                     CONNECT_LIMIT_MS))
+        << "nobody finished the absent player's turn";
+    EXPECT_TRUE(AfxIsCommandEnabled(&f, ID_GAME_NEW)) << "a local game starts new games";
+
+    Command(f, ID_NET_DISCONNECT);
+    EXPECT_EQ(g_pNetworkDlg, nullptr);
 }

@@ -11,6 +11,7 @@
 #include "game/net/window/ConnectionDialogs.h"
 #include "game/net/window/NetworkDlg.h"
 #include "game/res/Resource.h"
+#include "platform/mfc/MsgBox.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -141,7 +142,6 @@ struct NetworkWindow : ::testing::Test
     {
         win32::SetResourceLanguage(Language::English);
         g_pGame = &game;
-        game.OnNetworkStart();
         TakeLogText();
         TakeChatLines();
         DPlay8SetPort(0); // each host takes a free port
@@ -269,13 +269,14 @@ TEST_F(NetworkWindow, HostingLogsItsRowsAndTitlesTheWindowInTheSetsLanguage)
         EXPECT_EQ(d->windowTitle().toStdString(), Title(IDS_NET_TITLE_HOST, "Test Session"));
         EXPECT_TRUE(d->m_bStarted);
         EXPECT_TRUE(d->m_bHost);
+        EXPECT_EQ(game.m_bNetworkGame, 0) << "nobody has joined: the game plays locally";
         EXPECT_EQ(game.m_bNetClient, 0);
         ASSERT_NE(g_pGameServer, nullptr);
         EXPECT_FALSE(d->GetDlgItem(IDC_NET_OPTIONS)->isEnabled());
         Click(*d, IDC_NET_PACKET_INFO);
-        EXPECT_EQ(g_pGameServer->m_nLogLevel, 1u);
+        EXPECT_EQ(g_pGameServer->m_nLogLevel.load(), 1u);
         Click(*d, IDC_NET_PACKET_INFO);
-        EXPECT_EQ(g_pGameServer->m_nLogLevel, 2u);
+        EXPECT_EQ(g_pGameServer->m_nLogLevel.load(), 2u);
         // Started: showing the window again asks nothing.
         d->ShowWindow(SW_HIDE);
         d->ShowWindow(SW_SHOWNORMAL);
@@ -379,6 +380,7 @@ TEST_F(NetworkWindow, JoiningListsTheHostOnTheLoopbackAndJoinsIt)
         auto& join = static_cast<CJoinGameDlg&>(d);
         okWhileEmpty = d.GetDlgItem(IDOK)->isEnabled();
         ASSERT_TRUE(ProcessUntil([&] { return join.m_list.GetItemCount() > 0; }));
+        EXPECT_EQ(d.GetDlgItemText(IDC_JOIN_STATUS), win32::LoadResString(IDS_NET_JOIN_CHOOSE));
         join.m_list.List()->setCurrentRow(0);
         // Refills keep the row chosen.
         QElapsedTimer t;
@@ -396,7 +398,7 @@ TEST_F(NetworkWindow, JoiningListsTheHostOnTheLoopbackAndJoinsIt)
     EXPECT_FALSE(okWhileEmpty);
     EXPECT_EQ(listed, std::vector<std::string>{"Evening match"});
     EXPECT_EQ(g_strPlayerName, "Guest");
-    EXPECT_EQ(game.m_bNetClient, 1);
+    EXPECT_EQ(game.m_bNetworkGame, 0) << "this host sends no game: the game stays local";
     ASSERT_TRUE(ProcessUntil([&] { return server.IsPlayerAccepted(0); }));
     ASSERT_TRUE(ProcessUntil([&] { return d->m_bTitleSet == 1; }));
     EXPECT_EQ(d->windowTitle().toStdString(),
@@ -407,6 +409,166 @@ TEST_F(NetworkWindow, JoiningListsTheHostOnTheLoopbackAndJoinsIt)
     for (const char* row :
          {"Protocol: TCP/IP", "Starting Client...", "Enumerating Sessions at IP=127.0.0.1..."})
         EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
+}
+
+TEST_F(NetworkWindow, TheJoinListSaysWhyNothingIsListed)
+{
+    // No host on the port searched, and a host name that names nobody.
+    struct Case
+    {
+        const char* host;
+        std::string expected;
+    } cases[] = {
+        {"127.0.0.1", win32::LoadResString(IDS_NET_JOIN_SEARCHING)},
+        {"no.such.host!", "The host 'no.such.host!' cannot be found."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.host);
+        setupAnswers = {SetupAnswer{IDOK, IDC_SESSION_JOIN, IDC_PROTOCOL_TCPIP, c.host, "Guest"}};
+        setupOpenings = 0;
+        std::string status;
+        joinAnswer = [&](CDialog& dlg)
+        {
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_JOIN_STATUS), win32::LoadResString(IDS_NET_JOIN_CHOOSE));
+            ProcessUntil([&] { return dlg.GetDlgItemText(IDC_JOIN_STATUS) == c.expected; });
+            status = dlg.GetDlgItemText(IDC_JOIN_STATUS);
+            Click(dlg, IDCANCEL);
+        };
+        CNetworkDlg* d = Open();
+        ASSERT_TRUE(ProcessUntil([&] { return !status.empty(); }));
+        EXPECT_EQ(status, c.expected);
+        DestroyNetworkWindow(d);
+    }
+}
+
+TEST_F(NetworkWindow, EditsTakeOnlyWhatFitsTheirPacketFields)
+{
+    // Typed or pasted at the cursor: what does not fit in the field's bytes is left out, whole characters.
+    struct Case
+    {
+        const char* name;
+        std::string before;
+        std::string inserted;
+        std::size_t bytesAfter;
+    } chatCases[] = {
+        {"Cyrillic line", "", std::string(600 * 2, '\0'), 1022},
+        {"one more letter fits", std::string(1022, 'a'), "bc", 1023},
+        {"a full line takes nothing", std::string(1023, 'a'), "Ж", 1023},
+        {"no half of a four-byte character", std::string(1021, 'a'), "\xF0\x9F\x98\x80", 1021},
+    };
+    for (std::size_t i = 0; i < 600; ++i)
+        chatCases[0].inserted.replace(2 * i, 2, "Ж");
+    CNetworkDlg* d = Open();
+    ASSERT_TRUE(AwaitSetups(1)); // cancelled: the window stays to be tried
+    auto* chat = qobject_cast<QLineEdit*>(d->GetDlgItem(IDC_NET_CHAT_EDIT));
+    ASSERT_NE(chat, nullptr);
+    for (const Case& c : chatCases)
+    {
+        chat->setText(QString::fromStdString(c.before));
+        chat->end(false);
+        chat->insert(QString::fromStdString(c.inserted));
+        const std::string text = chat->text().toStdString();
+        EXPECT_EQ(text.size(), c.bytesAfter) << c.name;
+        EXPECT_EQ(std::string(CutUtf8(text, text.size())), text) << c.name;
+    }
+
+    // The session name of the set-up dialog goes into a 64-byte field.
+    std::size_t nameBytes = 0;
+    CDialogHookScope naming(
+        [&](CDialog& setup)
+        {
+            auto* name = qobject_cast<QLineEdit*>(setup.GetDlgItem(IDC_SESSION_NAME));
+            name->clear();
+            name->insert(QString(40, QChar(0x0416)));
+            nameBytes = name->text().toUtf8().size();
+            Click(setup, IDCANCEL);
+        });
+    d->ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(ProcessUntil([&] { return nameBytes != 0; }));
+    EXPECT_EQ(nameBytes, 62u) << "31 letters of two bytes";
+}
+
+TEST_F(NetworkWindow, WhenTheSessionEndsTheGameSaysSoAndGoesOnLocally)
+{
+    std::vector<std::string> boxes;
+    CMessageBoxHookScope boxHook(
+        [&](std::string_view text, std::string_view, UINT)
+        {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
+    const std::string ended = win32::LoadResString(IDS_NET_SESSION_ENDED);
+    auto position = [&]
+    {
+        std::vector<int> v(game.m_nAbsBoard, game.m_nAbsBoard + BOARD_POINTS);
+        v.push_back(game.m_pos.nSide);
+        return v;
+    };
+
+    // Joined: the host's game arrives, then the host goes away.
+    {
+        CNoWindow hostWindow;
+        CGameServer server(&hostWindow);
+        HostWithoutWindow(server, "Short match");
+        setupAnswers = {SetupAnswer{IDOK, IDC_SESSION_JOIN, IDC_PROTOCOL_TCPIP, "127.0.0.1", "Guest"}};
+        CNetworkDlg* d = Open();
+        ASSERT_TRUE(ProcessUntil([&] { return d->m_bStarted == 1 && server.IsPlayerAccepted(0); }));
+        CFakeGameHost senderHost;
+        CGame sender(&senderHost);
+        g_pGame = &game;
+        sender.NewGame(VARIANT_LONG);
+        CGameStatePacket state;
+        sender.BuildGameState(state);
+        BYTE data[GAME_STATE_SIZE];
+        EncodePacket(state, data);
+        ASSERT_EQ(server.Send(data, sizeof data, 1, 1, 0), 1);
+        ASSERT_TRUE(ProcessUntil([&] { return game.m_bNetworkGame == 1; }));
+        EXPECT_EQ(game.m_bNetClient, 1);
+        const std::vector<int> before = position();
+        server.Stop();
+        ASSERT_TRUE(ProcessUntil([&] { return !boxes.empty(); }));
+        EXPECT_EQ(boxes, std::vector<std::string>{ended});
+        EXPECT_EQ(game.m_bNetworkGame, 0);
+        EXPECT_EQ(game.m_bNetClient, 0);
+        EXPECT_EQ(position(), before) << "the game goes on from the same position";
+        EXPECT_EQ(g_pNetworkDlg, d) << "the window stays";
+        EXPECT_EQ(g_pGameClient, nullptr);
+        EXPECT_FALSE(d->m_bStarted);
+        d->ShowWindow(SW_SHOWNORMAL);
+        EXPECT_TRUE(AwaitSetups(2)) << "showing it again asks for a new connection";
+        DestroyNetworkWindow(d);
+    }
+
+    // Hosting: a client joins and gets the game, then leaves.
+    boxes.clear();
+    setupOpenings = 0;
+    setupAnswers = {SetupAnswer{}};
+    DPlay8SetPort(0);
+    CNetworkDlg* d = Open();
+    ASSERT_TRUE(ProcessUntil([&] { return d->m_bStarted == 1; }));
+    EXPECT_EQ(game.m_bNetworkGame, 0);
+    DPlay8SetPort(DPlay8GetHostPort(g_pGameServer->m_pServer->m_pServer));
+    {
+        CNoWindow peerWindow;
+        CGameClient peer(&peerWindow);
+        ASSERT_EQ(peer.Start("127.0.0.1", 0), 0);
+        char names[NET_MAX_HOSTS][NET_HOST_NAME_LENGTH];
+        ASSERT_TRUE(ProcessUntil([&] { return peer.GetFoundHosts(names) > 0; }));
+        ASSERT_EQ(peer.Join(0), 0);
+        ASSERT_TRUE(ProcessUntil([&] { return game.m_bNetworkGame == 1; }));
+        EXPECT_EQ(game.m_bNetClient, 0);
+        EXPECT_TRUE(boxes.empty());
+    }
+    const std::vector<int> before = position();
+    ASSERT_TRUE(ProcessUntil([&] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes, std::vector<std::string>{ended});
+    EXPECT_EQ(game.m_bNetworkGame, 0);
+    EXPECT_EQ(position(), before);
+    EXPECT_EQ(g_pGameServer, nullptr);
+    EXPECT_FALSE(d->m_bStarted);
+    d->ShowWindow(SW_SHOWNORMAL);
+    EXPECT_TRUE(AwaitSetups(2));
 }
 
 TEST_F(NetworkWindow, ChatGoesBothWays)

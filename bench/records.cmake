@@ -1,0 +1,1 @@
+orvane_add_bench(NAME bench_records SOURCES bench_records.cpp LIBS engine)
