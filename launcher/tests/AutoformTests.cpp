@@ -264,9 +264,9 @@ TEST_F(AutoformTest, UninstallReportsWhatStaysAndKeepsTheMarkerWhileTheFolderRem
 {
     const fs::path game = InstallGame();
     auto form = MakeForm();
-    form->RemoveFolder = [&](const launcher::InstallFolder& f, const std::string&)
+    form->RemoveFolder = [&](const settings::InstallFolder& f, const std::string&)
     {
-        launcher::RemovalOutcome out;
+        settings::RemovalOutcome out;
         out.left.push_back({f.path + "/Zelk", "Text file busy"});
         return out;
     };
@@ -279,7 +279,7 @@ TEST_F(AutoformTest, UninstallReportsWhatStaysAndKeepsTheMarkerWhileTheFolderRem
     EXPECT_TRUE(MarkerExists());
 
     // Once the folder is gone the next Uninstall completes.
-    form->RemoveFolder = launcher::RemoveInstallFolder;
+    form->RemoveFolder = settings::RemoveInstallFolder;
     m_shown.clear();
     m_answers = {vcl::mrYes};
     form->UninstallClick(nullptr);
