@@ -320,6 +320,7 @@ TEST_F(InstallTest, TheMarkerIsWrittenOnlyOverAMarkerAndNeverThroughALink)
         {"an older installation's marker", [&] { Write(m_home / "Orvanepath.sys", "C:\\Old\\Orvane\\\r\n"); },
          true},
     };
+    m_answer = mrNo; // no game started while the next case clears the home folder
     for (const Case& c : cases)
     {
         fs::remove_all(m_home);
@@ -355,7 +356,7 @@ TEST_F(InstallTest, ADamagedSettingsFileStopsTheInstallerWithItsReason)
     {
         const char* what;
         std::function<void(const fs::path&)> damage;
-        const char* reason; // a part of the message
+        std::string reason; // a part of the message
     } const cases[] = {
         {"empty", [](const fs::path& p) { Write(p, ""); }, "it is empty"},
         {"cut short", [&](const fs::path& p) { Write(p, good.substr(0, good.size() / 2 + 1)); }, "middle of line"},
@@ -367,7 +368,7 @@ TEST_F(InstallTest, ADamagedSettingsFileStopsTheInstallerWithItsReason)
         {"a line past 4096 characters",
          [&](const fs::path& p) { Write(p, "[Kelvo software installer]\r\nGameName=" + std::string(5000, 'a') + "\r\n"); },
          "longer than 4096"},
-        {"a folder in its place", [](const fs::path& p) { fs::create_directories(p); }, "Is a directory"},
+        {"a folder in its place", [](const fs::path& p) { fs::create_directories(p); }, std::strerror(EISDIR)},
     };
     win32::SetResourceLanguage(win32::Language::English);
     for (const Case& c : cases)

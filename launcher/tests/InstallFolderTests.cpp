@@ -65,6 +65,11 @@ TEST_F(InstallFolderTest, MarkerLinesAreCheckedBeforeAnythingIsRemoved)
         {"C:\\Program files\\Kelvo software\\Zelk\\", FolderVerdict::Folder},
         {"c:/program FILES/kelvo software/zelk", FolderVerdict::Folder},
         {Home() + "/Program files/Kelvo software/Zelk/\r", FolderVerdict::Folder},
+        // A folder typed as a real path: the installer adds the game's folder the Windows way, and
+        // copies into it by the same path rules (either separator, any letter case).
+        {Home() + "/Program files\\Kelvo software\\Zelk\\", FolderVerdict::Folder},
+        {Home() + "/program files/KELVO software/zelk", FolderVerdict::Folder},
+        {Home() + "/Program files/Kelvo software\\..\\..\\Zelk", FolderVerdict::NotAbsolute},
         {"C:\\Nowhere\\Zelk\\", FolderVerdict::Gone},
         {"C:\\", FolderVerdict::HomeOrAbove},
         {"c:", FolderVerdict::NotAbsolute},
