@@ -85,6 +85,9 @@ public:
     int CountFiles(const std::string& folder);
     void CopyTree(const std::string& source, const std::string& dest);
 
+    // Deletes the files the copy replaced, once the installation stands.
+    void DropKept();
+
     // Runs after each file of the copy (tests look at the gauges there).
     std::function<void()> OnFileCopied;
 

@@ -262,6 +262,13 @@ void TInstform::KeepAside(const std::string& target, const std::string& name)
     }
 }
 
+void TInstform::DropKept()
+{
+    for (const TKept& k : FKept)
+        ::unlink(k.kept.c_str());
+    FKept.clear();
+}
+
 void TInstform::RemoveCreated()
 {
     std::error_code ec;
@@ -357,9 +364,7 @@ void TInstform::DoInstall()
         return;
     }
     // The installation stands: the files it replaced are no longer needed.
-    for (const TKept& k : FKept)
-        ::unlink(k.kept.c_str());
-    FKept.clear();
+    DropKept();
     FCreated.clear();
     Refresh();
 

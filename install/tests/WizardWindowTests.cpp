@@ -47,7 +47,11 @@ void Shot(const std::string& name)
 {
     const char* dir = std::getenv("ORVANE_SHOTS");
     if (!dir || !*dir) return;
-    QCoreApplication::processEvents();
+    // Time for the window manager and the toolkit to paint what the last step changed.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
 }
 
@@ -150,27 +154,12 @@ struct Walk
 TEST(WizardWindow, WalkedPageByPageToAnInstalledGameThatStarts)
 {
     // The built disc's settings, pictures and licence, with a small game that tells where it was started.
-    const fs::path built = fs::path(std::getenv("ORVANE_GAME_DIR")).parent_path();
-    const fs::path root = fs::temp_directory_path() / ("wizard-" + std::to_string(::getpid()));
-    const fs::path disc = root / "disc", home = root / "home";
-    fs::remove_all(root);
-    fs::create_directories(disc / "Install");
-    fs::create_directories(home);
-    fs::copy(built / "gdata", disc / "gdata", fs::copy_options::recursive);
-    fs::copy(built / "license.txt", disc / "license.txt");
-    std::ofstream(disc / "Install" / "Orvane") << "#!/bin/sh\npwd > '" << (home / "started").string() << "'\n";
-    fs::permissions(disc / "Install" / "Orvane", fs::perms::owner_all);
-    std::ofstream(disc / "Install" / "Readme.txt") << "readme";
-    win32::SetHomeDirForTesting(home.string());
-    ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-
-    auto* form = new TInstform(disc.string() + "/");
-    Application->MainForm = form;
-    BackForm = new TBackForm(form->RxGradient.StartColor);
-    BackForm->Show();
-    form->Show();
-    ASSERT_TRUE(ProcessUntil([&] { return form->Back->Visible() && !BackForm->BlendBitmap().isNull(); }));
+    Walk w("wizard");
+    std::ofstream(w.disc / "Install" / "Orvane") << "#!/bin/sh\npwd > '" << (w.home / "started").string() << "'\n";
+    fs::permissions(w.disc / "Install" / "Orvane", fs::perms::owner_all);
+    std::ofstream(w.disc / "Install" / "Readme.txt") << "readme";
+    w.Open();
+    TInstform* form = w.form;
     ProcessUntil([] { return false; }, 600);
     EXPECT_EQ(BackForm->geometry(), QGuiApplication::primaryScreen()->geometry());
     EXPECT_TRUE(form->isVisible());
@@ -196,7 +185,7 @@ TEST(WizardWindow, WalkedPageByPageToAnInstalledGameThatStarts)
 
     // The folder is typed into the edit, which has the focus as Next is pressed: hiding the edit then
     // hands the focus to the folder tree, which must not put its first folder in the edit.
-    fs::create_directories(home / "Documents");
+    fs::create_directories(w.home / "Documents");
     TypeFolder(form, "C:\\Games");
     form->OnFileCopied = [] { Shot("5-copying"); };
     std::string question;
@@ -204,16 +193,10 @@ TEST(WizardWindow, WalkedPageByPageToAnInstalledGameThatStarts)
     Click(form->_next);
     EXPECT_EQ(form->DestDir(), "C:\\Games\\Orvane\\");
     EXPECT_EQ(question, "Установка успешно завершена! Запустить Orvane ?");
-    ASSERT_TRUE(ProcessUntil([&] { return fs::exists(home / "started") && !Read(home / "started").empty(); }));
-    EXPECT_EQ(Read(home / "started"), (home / "Games" / "Orvane").string() + "\n");
+    ASSERT_TRUE(ProcessUntil([&] { return fs::exists(w.home / "started") && !Read(w.home / "started").empty(); }));
+    EXPECT_EQ(Read(w.home / "started"), (w.home / "Games" / "Orvane").string() + "\n");
     EXPECT_EQ(progman::GroupEntryFiles("Orvane").size(), 2u);
     EXPECT_FALSE(form->isVisible());
-
-    delete BackForm;
-    BackForm = nullptr;
-    delete form;
-    win32::SetHomeDirForTesting("");
-    fs::remove_all(root);
 }
 
 TEST(WizardWindow, AFailedCopyLeadsBackToTheFolderPageAndCancelPutsTheUsersFilesBack)
