@@ -125,7 +125,8 @@ BENCHMARK(BM_InstallOverAnInstallation)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 // The settings reader on the disc's file (0) and on the same with a 5 MB line (1), which it refuses.
 void BM_ReadSettings(benchmark::State& state)
 {
-    const fs::path file = fs::temp_directory_path() / ("bench-settings-" + std::to_string(::getpid()) + ".dat");
+    const fs::path file =
+        fs::temp_directory_path() / ("bench-settings-" + std::to_string(::getpid()) + ".dat");
     std::string text = settings::ScrambleSettingsText(
         "[Kelvo software installer]\nExeName=Orvane.exe\nGameName=Orvane\nDirectory=Orvane\n"
         "GReserved=Установка успешно завершена! Запустить\nsure=Вы уверены, что хотите выйти?\n"

@@ -127,7 +127,7 @@ private:
     bool FCopying = false;
     bool FCancelRequested = false;
     std::vector<std::string> FCreated; // real paths, in the order they came into being
-    std::string FSettingsError; // the settings file is there but cannot be used
+    std::string FSettingsError;        // the settings file is there but cannot be used
     std::string FMarkerFile;
     std::string FMarkerText; // the bytes this run wrote
     bool FMarkerExisted = false;

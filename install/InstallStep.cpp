@@ -101,8 +101,9 @@ std::string TInstform::CheckDestination(std::string& dest) const
     const bool absolute = (parent.size() >= 3 && std::toupper(static_cast<unsigned char>(parent[0])) == 'C' &&
                            parent[1] == ':' && (parent[2] == '\\' || parent[2] == '/')) ||
                           (!parent.empty() && parent[0] == '/');
-    const std::string fullPath = OwnText("Choose the folder with its full path on drive C:, such as C:\\Games.",
-                                         "Укажите папку полным путём на диске C:, например C:\\Games.");
+    const std::string fullPath =
+        OwnText("Choose the folder with its full path on drive C:, such as C:\\Games.",
+                "Укажите папку полным путём на диске C:, например C:\\Games.");
     if (!absolute) return fullPath;
     dest = NormalizeFolder(parent + directory, true);
     // The marker names the folder in Windows-1251; one it cannot name could be neither started nor
@@ -118,7 +119,8 @@ std::string TInstform::CheckDestination(std::string& dest) const
     switch (folder.verdict)
     {
     case settings::FolderVerdict::Folder:
-    case settings::FolderVerdict::Gone: return {};
+    case settings::FolderVerdict::Gone:
+        return {};
     case settings::FolderVerdict::OutsideHome:
     case settings::FolderVerdict::HomeOrAbove:
         return OwnText("Choose a folder on drive C: (your home folder): ",
@@ -133,7 +135,8 @@ std::string TInstform::CheckDestination(std::string& dest) const
                        "Имя папки игры уже занято, и это не папка: ") +
                folder.path;
     case settings::FolderVerdict::NotAbsolute:
-    case settings::FolderVerdict::OtherName: break;
+    case settings::FolderVerdict::OtherName:
+        break;
     }
     return fullPath;
 }
@@ -227,10 +230,11 @@ void TInstform::WriteMarker()
     {
         const auto before = S_ISREG(st.st_mode) ? ReadSmallFile(real, 4096) : std::nullopt;
         if (!before || !settings::IsMarkerText(*before))
-            throw EFCreateError(FMarkerFile, OwnText("a file of that name is there and is not an installation's "
-                                                     "marker; it was left as it is",
-                                                     "там уже есть файл с этим именем, и это не метка установки; "
-                                                     "он оставлен как есть"));
+            throw EFCreateError(FMarkerFile,
+                                OwnText("a file of that name is there and is not an installation's "
+                                        "marker; it was left as it is",
+                                        "там уже есть файл с этим именем, и это не метка установки; "
+                                        "он оставлен как есть"));
         FMarkerExisted = true;
         FMarkerBefore = *before;
         FMarkerMode = st.st_mode & 07777;

@@ -91,12 +91,17 @@ std::string SettingsFileMessage(const std::string& fileName, const vcl::TStorage
     const std::string line = std::to_string(error.Line);
     switch (error.Fault)
     {
-    case TStorageFault::None: return {};
-    case TStorageFault::Unreadable: why = error.Reason; break;
+    case TStorageFault::None:
+        return {};
+    case TStorageFault::Unreadable:
+        why = error.Reason;
+        break;
     case TStorageFault::TooLarge:
         why = OwnText("it is far larger than a settings file", "он намного больше файла настроек");
         break;
-    case TStorageFault::Empty: why = OwnText("it is empty", "он пуст"); break;
+    case TStorageFault::Empty:
+        why = OwnText("it is empty", "он пуст");
+        break;
     case TStorageFault::CutShort:
         why = OwnText("it ends in the middle of line ", "он обрывается посреди строки ") + line;
         break;

@@ -119,7 +119,8 @@ TEST(FlatButton, PressesThatDoNothing)
         // Press, drag off with the button held (the toolkit sends no leave until the release): raised as
         // soon as the pointer is off, pressed no longer while it moves inside; released outside, no click.
         Fixture f;
-        auto drag = [&](QPoint p) {
+        auto drag = [&](QPoint p)
+        {
             QMouseEvent move(QEvent::MouseMove, QPointF(p), f.b->mapToGlobal(QPointF(p)), Qt::NoButton,
                              Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(f.b, &move);

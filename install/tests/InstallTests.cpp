@@ -237,9 +237,15 @@ TEST_F(InstallTest, DestinationsThatAreRefused)
         std::string settings;
         std::string parent;
     } const cases[] = {
-        {"", ""}, {"", "Games"}, {"", "C:Games"}, {"", "D:\\Games"},
-        {"Directory=..\n", "C:\\Games"}, {"Directory=a\\b\n", "C:\\Games"}, {"Directory=\n", "C:\\Games"},
-        {"ExeName=..\\..\\evil.exe\n", "C:\\Games"}, {"Namerun=/bin/sh\n", "C:\\Games"},
+        {"", ""},
+        {"", "Games"},
+        {"", "C:Games"},
+        {"", "D:\\Games"},
+        {"Directory=..\n", "C:\\Games"},
+        {"Directory=a\\b\n", "C:\\Games"},
+        {"Directory=\n", "C:\\Games"},
+        {"ExeName=..\\..\\evil.exe\n", "C:\\Games"},
+        {"Namerun=/bin/sh\n", "C:\\Games"},
         // A NUL or another control character would cut or bend a file name; names past the cap are no names.
         {std::string("Directory=.bashrc") + '\0' + "\n", "C:\\Games"},
         {"Directory=Orv\tane\n", "C:\\Games"},
@@ -247,8 +253,12 @@ TEST_F(InstallTest, DestinationsThatAreRefused)
         {"GameName=" + std::string(201, 'g') + "\n", "C:\\Games"},
         {std::string("ExeName=Game") + '\x01' + ".exe\n", "C:\\Games"},
         // Letters the marker's code page lacks; folders the disc menu cannot remove.
-        {"", "C:\\Jeux vidéo"}, {"", "/sys/Games"}, {"", home + "/../elsewhere"}, {"", "C:\\Linked"},
-        {"", home + "/Linked/Deeper"}, {"", "C:\\Taken"},
+        {"", "C:\\Jeux vidéo"},
+        {"", "/sys/Games"},
+        {"", home + "/../elsewhere"},
+        {"", "C:\\Linked"},
+        {"", home + "/Linked/Deeper"},
+        {"", "C:\\Taken"},
     };
     for (const Case& c : cases)
     {
@@ -312,9 +322,10 @@ TEST_F(InstallTest, TheMarkerIsWrittenOnlyOverAMarkerAndNeverThroughALink)
         std::function<void()> prepare;
         bool installs;
     } const cases[] = {
-        {"a link to the user's file", [&] { fs::create_symlink(m_home / "notes.txt", m_home / "Orvanepath.sys"); },
+        {"a link to the user's file",
+         [&] { fs::create_symlink(m_home / "notes.txt", m_home / "Orvanepath.sys"); }, false},
+        {"a link to nowhere", [&] { fs::create_symlink(m_home / "none.txt", m_home / "Orvanepath.sys"); },
          false},
-        {"a link to nowhere", [&] { fs::create_symlink(m_home / "none.txt", m_home / "Orvanepath.sys"); }, false},
         {"a file that is no marker", [&] { Write(m_home / "Orvanepath.sys", "my own text\nof two lines\n"); },
          false},
         {"an older installation's marker", [&] { Write(m_home / "Orvanepath.sys", "C:\\Old\\Orvane\\\r\n"); },
@@ -327,7 +338,8 @@ TEST_F(InstallTest, TheMarkerIsWrittenOnlyOverAMarkerAndNeverThroughALink)
         Write(m_home / "notes.txt", "the user's notes\r\n\x98\n");
         c.prepare();
         const auto before = fs::symlink_status(m_home / "Orvanepath.sys").type();
-        const std::string text = fs::is_regular_file(m_home / "Orvanepath.sys") ? Read(m_home / "Orvanepath.sys") : "";
+        const std::string text =
+            fs::is_regular_file(m_home / "Orvanepath.sys") ? Read(m_home / "Orvanepath.sys") : "";
         delete m_form;
         m_messages.clear();
         Open();
@@ -359,16 +371,20 @@ TEST_F(InstallTest, ADamagedSettingsFileStopsTheInstallerWithItsReason)
         std::string reason; // a part of the message
     } const cases[] = {
         {"empty", [](const fs::path& p) { Write(p, ""); }, "it is empty"},
-        {"cut short", [&](const fs::path& p) { Write(p, good.substr(0, good.size() / 2 + 1)); }, "middle of line"},
+        {"cut short", [&](const fs::path& p) { Write(p, good.substr(0, good.size() / 2 + 1)); },
+         "middle of line"},
         {"not an INI file", [](const fs::path& p) { Write(p, std::string("\x89PNG\r\n\x1a\n\0\0\r\n", 12)); },
          "is not a setting"},
         {"another section", [](const fs::path& p) { Write(p, "[Other]\r\nGameName=x\r\n"); }, "no section"},
-        {"a 5 MB line", [&](const fs::path& p) { Write(p, good + "GameName=" + std::string(5 << 20, 'a') + "\r\n"); },
+        {"a 5 MB line",
+         [&](const fs::path& p) { Write(p, good + "GameName=" + std::string(5 << 20, 'a') + "\r\n"); },
          "far larger"},
         {"a line past 4096 characters",
-         [&](const fs::path& p) { Write(p, "[Kelvo software installer]\r\nGameName=" + std::string(5000, 'a') + "\r\n"); },
+         [&](const fs::path& p)
+         { Write(p, "[Kelvo software installer]\r\nGameName=" + std::string(5000, 'a') + "\r\n"); },
          "longer than 4096"},
-        {"a folder in its place", [](const fs::path& p) { fs::create_directories(p); }, std::strerror(EISDIR)},
+        {"a folder in its place", [](const fs::path& p) { fs::create_directories(p); },
+         std::strerror(EISDIR)},
     };
     win32::SetResourceLanguage(win32::Language::English);
     for (const Case& c : cases)
@@ -382,8 +398,10 @@ TEST_F(InstallTest, ADamagedSettingsFileStopsTheInstallerWithItsReason)
         m_form->Show();
         ASSERT_EQ(m_messages.size(), 1u) << c.what;
         EXPECT_EQ(m_messages[0].Kind, mtError) << c.what;
-        EXPECT_NE(m_messages[0].Text.find("GDATA\\Config.dat"), std::string::npos) << c.what << ": " << m_messages[0].Text;
-        EXPECT_NE(m_messages[0].Text.find(c.reason), std::string::npos) << c.what << ": " << m_messages[0].Text;
+        EXPECT_NE(m_messages[0].Text.find("GDATA\\Config.dat"), std::string::npos)
+            << c.what << ": " << m_messages[0].Text;
+        EXPECT_NE(m_messages[0].Text.find(c.reason), std::string::npos)
+            << c.what << ": " << m_messages[0].Text;
         EXPECT_TRUE(Application->Terminated()) << c.what;
         EXPECT_FALSE(m_form->isVisible()) << c.what;
     }
@@ -454,35 +472,37 @@ TEST_F(InstallTest, CancelMidCopyKeepsWhatTheFolderHeldBefore)
     };
     const fs::path dest = m_home / "Games" / "Orvane";
     for (int stopAfter : {3, 5})
-    for (const auto& [what, stop] : stops)
-    {
-        fs::remove_all(m_home);
-        Write(dest / "saved-game.sav", "mine");
-        Write(dest / "Art" / "my-theme.tem", "mine too");
-        // Files of the user's with names the disc has too: each comes back as it was, link and all.
-        Write(dest / "Readme.txt", "my notes\n\x98\xff\r\n");
-        Write(m_root / "linked-board.x", "a board kept elsewhere");
-        fs::create_symlink(m_root / "linked-board.x", dest / "Art" / "board.x");
-        Write(m_home / "Orvanepath.sys", "C:\\Old\\Orvane\\\r\n");
-        const auto before = CopiedFiles(dest);
-        delete m_form;
-        Open();
-        int files = 0;
-        m_form->OnFileCopied = [&, stop = stop, stopAfter] {
-            if (++files == stopAfter) stop(m_form);
-        };
-        ToFolderPage("C:\\Games");
-        Click(m_form->_next);
+        for (const auto& [what, stop] : stops)
+        {
+            fs::remove_all(m_home);
+            Write(dest / "saved-game.sav", "mine");
+            Write(dest / "Art" / "my-theme.tem", "mine too");
+            // Files of the user's with names the disc has too: each comes back as it was, link and all.
+            Write(dest / "Readme.txt", "my notes\n\x98\xff\r\n");
+            Write(m_root / "linked-board.x", "a board kept elsewhere");
+            fs::create_symlink(m_root / "linked-board.x", dest / "Art" / "board.x");
+            Write(m_home / "Orvanepath.sys", "C:\\Old\\Orvane\\\r\n");
+            const auto before = CopiedFiles(dest);
+            delete m_form;
+            Open();
+            int files = 0;
+            m_form->OnFileCopied = [&, stop = stop, stopAfter]
+            {
+                if (++files == stopAfter) stop(m_form);
+            };
+            ToFolderPage("C:\\Games");
+            Click(m_form->_next);
 
-        EXPECT_EQ(files, stopAfter) << what << ": the copy stopped there";
-        EXPECT_EQ(CopiedFiles(dest), before) << what;
-        EXPECT_EQ(Read(dest / "Readme.txt"), "my notes\n\x98\xff\r\n") << what;
-        EXPECT_EQ(fs::read_symlink(dest / "Art" / "board.x"), m_root / "linked-board.x") << what;
-        EXPECT_EQ(Read(m_root / "linked-board.x"), "a board kept elsewhere") << what;
-        EXPECT_EQ(Read(m_home / "Orvanepath.sys"), "C:\\Old\\Orvane\\\r\n") << what << ": the marker it replaced comes back";
-        EXPECT_TRUE(progman::GroupEntryFiles("Orvane Test").empty()) << what;
-        EXPECT_TRUE(Application->Terminated()) << what;
-    }
+            EXPECT_EQ(files, stopAfter) << what << ": the copy stopped there";
+            EXPECT_EQ(CopiedFiles(dest), before) << what;
+            EXPECT_EQ(Read(dest / "Readme.txt"), "my notes\n\x98\xff\r\n") << what;
+            EXPECT_EQ(fs::read_symlink(dest / "Art" / "board.x"), m_root / "linked-board.x") << what;
+            EXPECT_EQ(Read(m_root / "linked-board.x"), "a board kept elsewhere") << what;
+            EXPECT_EQ(Read(m_home / "Orvanepath.sys"), "C:\\Old\\Orvane\\\r\n")
+                << what << ": the marker it replaced comes back";
+            EXPECT_TRUE(progman::GroupEntryFiles("Orvane Test").empty()) << what;
+            EXPECT_TRUE(Application->Terminated()) << what;
+        }
 }
 
 TEST_F(InstallTest, InstallsIntoAFolderWhoseNamesDifferInCase)
@@ -548,10 +568,14 @@ TEST_F(InstallTest, CopyErrorsNameTheFileAndTheReasonAndLeadBackToTheFolderPage)
         int reason;          // the system's reason, which the message gives too
         std::function<void()> after;
     } const cases[] = {
-        {"a file stands where the folder should be", [&] { Write(m_home / "Games", "a file"); },
-         "Cannot create file C:\\Games\\Orvane\\", ENOTDIR, {}},
+        {"a file stands where the folder should be",
+         [&] { Write(m_home / "Games", "a file"); },
+         "Cannot create file C:\\Games\\Orvane\\",
+         ENOTDIR,
+         {}},
         {"a read-only file of the same name",
-         [&] {
+         [&]
+         {
              Write(dest / "Readme.txt", "old");
              fs::permissions(dest / "Readme.txt", fs::perms::owner_read);
          },

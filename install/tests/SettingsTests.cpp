@@ -98,11 +98,21 @@ TEST(Settings, MutatedDiscFilesAreReadOrRefusedAndNoNameEscapes)
                 const size_t p = rng() % m.size();
                 switch (rng() % 5)
                 {
-                case 0: m[p] = static_cast<char>(rng()); break;                          // a byte changed
-                case 1: m.erase(p, 1 + rng() % 8); break;                                // bytes dropped
-                case 2: m.insert(p, 1 + rng() % 4, "0aF\0\r\n=[]"[rng() % 10]); break; // bytes added
-                case 3: m.resize(p); break;                                              // cut short
-                case 4: m.insert(p, m.substr(rng() % m.size(), 1 + rng() % 64)); break;  // a piece repeated
+                case 0:
+                    m[p] = static_cast<char>(rng());
+                    break; // a byte changed
+                case 1:
+                    m.erase(p, 1 + rng() % 8);
+                    break; // bytes dropped
+                case 2:
+                    m.insert(p, 1 + rng() % 4, "0aF\0\r\n=[]"[rng() % 10]);
+                    break; // bytes added
+                case 3:
+                    m.resize(p);
+                    break; // cut short
+                case 4:
+                    m.insert(p, m.substr(rng() % m.size(), 1 + rng() % 64));
+                    break; // a piece repeated
                 }
             }
             std::ofstream(file, std::ios::binary | std::ios::trunc) << m;

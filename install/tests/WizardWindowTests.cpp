@@ -155,7 +155,8 @@ TEST(WizardWindow, WalkedPageByPageToAnInstalledGameThatStarts)
 {
     // The built disc's settings, pictures and licence, with a small game that tells where it was started.
     Walk w("wizard");
-    std::ofstream(w.disc / "Install" / "Orvane") << "#!/bin/sh\npwd > '" << (w.home / "started").string() << "'\n";
+    std::ofstream(w.disc / "Install" / "Orvane")
+        << "#!/bin/sh\npwd > '" << (w.home / "started").string() << "'\n";
     fs::permissions(w.disc / "Install" / "Orvane", fs::perms::owner_all);
     std::ofstream(w.disc / "Install" / "Readme.txt") << "readme";
     w.Open();
@@ -193,7 +194,8 @@ TEST(WizardWindow, WalkedPageByPageToAnInstalledGameThatStarts)
     Click(form->_next);
     EXPECT_EQ(form->DestDir(), "C:\\Games\\Orvane\\");
     EXPECT_EQ(question, "Установка успешно завершена! Запустить Orvane ?");
-    ASSERT_TRUE(ProcessUntil([&] { return fs::exists(w.home / "started") && !Read(w.home / "started").empty(); }));
+    ASSERT_TRUE(
+        ProcessUntil([&] { return fs::exists(w.home / "started") && !Read(w.home / "started").empty(); }));
     EXPECT_EQ(Read(w.home / "started"), (w.home / "Games" / "Orvane").string() + "\n");
     EXPECT_EQ(progman::GroupEntryFiles("Orvane").size(), 2u);
     EXPECT_FALSE(form->isVisible());
@@ -245,7 +247,8 @@ TEST(WizardWindow, AFailedCopyLeadsBackToTheFolderPageAndCancelPutsTheUsersFiles
     // Another folder, the user's own; Cancel at the last file puts the user's theme back as it was.
     TypeFolder(w.form, "C:\\Games");
     std::string sure;
-    w.form->OnFileCopied = [&] {
+    w.form->OnFileCopied = [&]
+    {
         if (w.form->CopiedFiles() == w.form->TotalFiles())
         {
             AnswerNextBox(QMessageBox::YesRole, "9-cancel", &sure);
@@ -255,7 +258,8 @@ TEST(WizardWindow, AFailedCopyLeadsBackToTheFolderPageAndCancelPutsTheUsersFiles
     Click(w.form->_next);
     EXPECT_EQ(sure, "Вы уверены, что хотите выйти?");
     EXPECT_FALSE(w.form->isVisible());
-    EXPECT_TRUE(Read(w.home / "Games" / "Orvane" / "Art" / "Default.tem") == mine) << "the user's theme, byte for byte";
+    EXPECT_TRUE(Read(w.home / "Games" / "Orvane" / "Art" / "Default.tem") == mine)
+        << "the user's theme, byte for byte";
     std::vector<std::string> left;
     for (const auto& e : fs::recursive_directory_iterator(w.home / "Games"))
         left.push_back(fs::relative(e.path(), w.home / "Games").string());

@@ -236,13 +236,16 @@ std::vector<std::string> GroupEntryFiles(const std::string& group)
 
 int DeleteEntriesIn(const std::string& folder)
 {
-    auto trimmed = [](std::string p) {
-        while (p.size() > 1 && p.back() == '/') p.pop_back();
+    auto trimmed = [](std::string p)
+    {
+        while (p.size() > 1 && p.back() == '/')
+            p.pop_back();
         return p;
     };
     const std::string root = trimmed(folder);
     if (root.empty() || root == "/") return 0;
-    auto unescape = [](std::string_view v) {
+    auto unescape = [](std::string_view v)
+    {
         std::string out;
         for (size_t i = 0; i < v.size(); ++i)
         {
@@ -263,7 +266,8 @@ int DeleteEntriesIn(const std::string& folder)
     {
         const std::string n = e.path().filename().string();
         const size_t sep = n.find("--");
-        if (n.rfind("progman-", 0) != 0 || sep == std::string::npos || e.path().extension() != ".desktop") continue;
+        if (n.rfind("progman-", 0) != 0 || sep == std::string::npos || e.path().extension() != ".desktop")
+            continue;
         std::ifstream in(e.path());
         std::string line, path;
         while (std::getline(in, line))

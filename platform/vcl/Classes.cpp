@@ -20,8 +20,8 @@ const TPropInfo* TComponent::FindProperty(std::string_view name) const
     return nullptr;
 }
 
-void TComponent::PublishInt(std::string name, std::function<long long()> get, std::function<void(long long)> set,
-                            long long minValue, long long maxValue)
+void TComponent::PublishInt(std::string name, std::function<long long()> get,
+                            std::function<void(long long)> set, long long minValue, long long maxValue)
 {
     TPropInfo p;
     p.MinValue = minValue;

@@ -156,9 +156,10 @@ TStorageError TFormStorage::CheckText(std::string_view bytes, std::string_view s
             return e;
         }
         if (header)
-            found = found || win32::EqualNoCaseAscii(win32::TrimBlanks(std::string_view(trimmed).substr(
-                                                         1, trimmed.find(']') - 1)),
-                                                     section);
+            found =
+                found ||
+                win32::EqualNoCaseAscii(
+                    win32::TrimBlanks(std::string_view(trimmed).substr(1, trimmed.find(']') - 1)), section);
     }
     e.Line = 0;
     if (!found) e.Fault = TStorageFault::NoSection;
@@ -245,7 +246,8 @@ void TFormStorage::RestoreProperty(const win32::CIniFile& ini, const std::string
         const std::string base = key;
         // Numbers outside what a font can be keep the built-in value: a 14-million-pixel caption
         // helps nobody, and its arithmetic overflows.
-        auto ranged = [&](const char* field, long long lo, long long hi, auto&& set) {
+        auto ranged = [&](const char* field, long long lo, long long hi, auto&& set)
+        {
             if (const auto v = ini.Get(IniSection, base + field))
                 if (const long long n = ReadInt(*v); n >= lo && n <= hi) set(static_cast<int>(n));
         };

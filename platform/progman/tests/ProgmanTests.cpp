@@ -160,7 +160,8 @@ TEST_F(ProgmanTest, AProgramsItemShowsThePictureBesideItOfItsName)
             std::ofstream(dir / p) << "picture";
         CProgmanConversation dde;
         ASSERT_TRUE(dde.CreateGroup("Orvane"));
-        ASSERT_TRUE(dde.AddItem("C:\\Games\\Orvane\\Orvane.exe", "Orvane", c.iconFile, "C:\\Games\\Orvane\\"));
+        ASSERT_TRUE(
+            dde.AddItem("C:\\Games\\Orvane\\Orvane.exe", "Orvane", c.iconFile, "C:\\Games\\Orvane\\"));
         const auto entries = GroupEntryFiles("Orvane");
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(LinesStartingWith(Read(entries[0]), "Icon="), std::vector<std::string>{"Icon=" + c.icon})
@@ -175,7 +176,8 @@ TEST_F(ProgmanTest, EntriesInARemovedFolderGoWhateverTheirGroup)
     for (const char* group : {"Orvane", "Зелкора", "Other"})
     {
         ASSERT_TRUE(dde.CreateGroup(group));
-        const std::string folder = std::string(group) == "Other" ? "C:\\Games\\Orvane2\\" : "C:\\Games\\Orvane\\";
+        const std::string folder =
+            std::string(group) == "Other" ? "C:\\Games\\Orvane2\\" : "C:\\Games\\Orvane\\";
         ASSERT_TRUE(dde.AddItem(folder + "Orvane", "Game", "", folder));
         ASSERT_TRUE(dde.AddItem(folder + "Readme.txt", "Readme", "", folder + "Docs\\"));
     }

@@ -214,9 +214,11 @@ TEST(FormStorage, AFileThatIsThereMustBeASettingsFile)
     }
 
     // From a file: missing is fine, a folder is unreadable, a huge file is refused without reading it.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("storage-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("storage-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "folder.dat");
-    std::ofstream(dir / "huge.dat", std::ios::binary) << section << std::string(TFormStorage::kMaxFileBytes, ';');
+    std::ofstream(dir / "huge.dat", std::ios::binary)
+        << section << std::string(TFormStorage::kMaxFileBytes, ';');
     std::ofstream(dir / "bad.dat", std::ios::binary) << section << "GameName=41\r\nbroken";
     struct FileCase
     {
@@ -233,7 +235,8 @@ TEST(FormStorage, AFileThatIsThereMustBeASettingsFile)
         f.storage.IniFileName = (dir / c.name).string();
         EXPECT_EQ(f.storage.RestoreFormPlacement(), c.ok) << c.name;
         EXPECT_EQ(f.storage.Error.Fault, c.fault) << c.name;
-        EXPECT_EQ(f.storage.StoredValue("GameName"), "Built-in") << c.name << ": nothing of a bad file is used";
+        EXPECT_EQ(f.storage.StoredValue("GameName"), "Built-in")
+            << c.name << ": nothing of a bad file is used";
     }
     std::filesystem::remove_all(dir);
 }
