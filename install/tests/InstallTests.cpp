@@ -416,6 +416,19 @@ TEST_F(InstallTest, ADamagedSettingsFileStopsTheInstallerWithItsReason)
     EXPECT_EQ(m_form->Capti->Caption(), "Kelvo software installer - Зелкора");
 }
 
+TEST_F(InstallTest, AYesThatStartsNothingSaysSo)
+{
+    WriteSettings("Namerun=Missing.exe\n");
+    Open();
+    ToFolderPage("C:\\Games");
+    Click(m_form->_next);
+    ASSERT_GE(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[m_messages.size() - 2].Text, "Установка успешно завершена! Запустить Orvane Test ?");
+    EXPECT_EQ(m_messages.back().Kind, mtError);
+    EXPECT_NE(m_messages.back().Text.find("C:\\Games\\Orvane\\Missing.exe"), std::string::npos)
+        << m_messages.back().Text;
+}
+
 TEST_F(InstallTest, InstallsTheDiscAndStartsTheGameInItsFolder)
 {
     Open();
@@ -481,7 +494,8 @@ TEST_F(InstallTest, CancelMidCopyKeepsWhatTheFolderHeldBefore)
             Write(dest / "Readme.txt", "my notes\n\x98\xff\r\n");
             Write(m_root / "linked-board.x", "a board kept elsewhere");
             fs::create_symlink(m_root / "linked-board.x", dest / "Art" / "board.x");
-            Write(m_home / "Orvanepath.sys", "C:\\Old\\Orvane\\\r\n");
+            // Put back byte for byte, a byte no letter of Windows-1251 stands for included.
+            Write(m_home / "Orvanepath.sys", "C:\\Old\x98\\Orvane\\\r\n");
             const auto before = CopiedFiles(dest);
             delete m_form;
             Open();
@@ -498,7 +512,7 @@ TEST_F(InstallTest, CancelMidCopyKeepsWhatTheFolderHeldBefore)
             EXPECT_EQ(Read(dest / "Readme.txt"), "my notes\n\x98\xff\r\n") << what;
             EXPECT_EQ(fs::read_symlink(dest / "Art" / "board.x"), m_root / "linked-board.x") << what;
             EXPECT_EQ(Read(m_root / "linked-board.x"), "a board kept elsewhere") << what;
-            EXPECT_EQ(Read(m_home / "Orvanepath.sys"), "C:\\Old\\Orvane\\\r\n")
+            EXPECT_EQ(Read(m_home / "Orvanepath.sys"), "C:\\Old\x98\\Orvane\\\r\n")
                 << what << ": the marker it replaced comes back";
             EXPECT_TRUE(progman::GroupEntryFiles("Orvane Test").empty()) << what;
             EXPECT_TRUE(Application->Terminated()) << what;
