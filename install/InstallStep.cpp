@@ -241,7 +241,9 @@ void TInstform::WriteMarker()
     }
     else if (errno != ENOENT)
         throw EFCreateError(FMarkerFile, SystemReason(errno));
-    FMarkerText = *settings::MarkerText(FDestDir);
+    const std::optional<std::string> text = settings::MarkerText(FDestDir);
+    if (!text) throw EFCreateError(FMarkerFile, SystemReason(EILSEQ)); // the folder page refuses such folders
+    FMarkerText = *text;
     ReplaceFile(real, FMarkerFile, FMarkerText, FMarkerMode);
 }
 
