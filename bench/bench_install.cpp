@@ -1,6 +1,9 @@
 // The installer's copy of a game tree against `cp -r` of the same tree, alternating in one run.
 // The tree: 48 files of 4 MiB (models, textures, video) and 600 files of 16 KiB in 12 folders.
+// Also: installing over a finished installation (each file it replaces is kept aside until the end), and
+// reading the settings file, the disc's own and one with a 5 MB line.
 #include "install/Inst1.h"
+#include "install/Settings.h"
 #include "platform/vcl/Media.h"
 
 #include <QApplication>
@@ -95,6 +98,52 @@ void BM_InstallCopyVsCp(benchmark::State& state)
     fs::remove_all(theirs);
 }
 BENCHMARK(BM_InstallCopyVsCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The copy into an empty folder (0) and over the same installation (1), whose files are each moved
+// aside before they are replaced and deleted once the copy is done.
+void BM_InstallOverAnInstallation(benchmark::State& state)
+{
+    static Tree tree;
+    const fs::path dest = tree.root / "over";
+    const bool over = state.range(0) == 1;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fs::remove_all(dest);
+        TInstform form((tree.root / "disc").string() + "/");
+        if (over) form.CopyTree((tree.root / "disc" / "Install").string(), dest.string());
+        ::sync();
+        TInstform again((tree.root / "disc").string() + "/");
+        state.ResumeTiming();
+        again.CopyTree((tree.root / "disc" / "Install").string(), dest.string());
+        again.DropKept();
+    }
+    fs::remove_all(dest);
+}
+BENCHMARK(BM_InstallOverAnInstallation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The settings reader on the disc's file (0) and on the same with a 5 MB line (1), which it refuses.
+void BM_ReadSettings(benchmark::State& state)
+{
+    const fs::path file =
+        fs::temp_directory_path() / ("bench-settings-" + std::to_string(::getpid()) + ".dat");
+    std::string text = settings::ScrambleSettingsText(
+        "[Kelvo software installer]\nExeName=Orvane.exe\nGameName=Orvane\nDirectory=Orvane\n"
+        "GReserved=Установка успешно завершена! Запустить\nsure=Вы уверены, что хотите выйти?\n"
+        "_next_Caption=Далее >>>\n_next_FontHeight=-16\n_next_FontName=Arial\n");
+    if (state.range(0) == 1) text += "GameName=" + std::string(5 << 20, 'a') + "\r\n";
+    std::ofstream(file, std::ios::binary) << text;
+    for (auto _ : state)
+    {
+        vcl::TFormStorage storage(nullptr, "Storage");
+        storage.IniSection = settings::kSection;
+        storage.StoredValues = settings::InstallerStoredValues();
+        storage.IniFileName = file.string();
+        benchmark::DoNotOptimize(storage.RestoreFormPlacement());
+    }
+    fs::remove(file);
+}
+BENCHMARK(BM_ReadSettings)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -53,6 +53,7 @@ void TAOLButton::DrawCaption(int d)
 
 void TAOLButton::Paint()
 {
+    m_pressedLook = false;
     const int w = width(), h = height();
     Canvas.SetSize(w, h);
     Canvas.Font = m_font;
@@ -86,6 +87,7 @@ void TAOLButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     Canvas.Brush.Color = clBlack;
     Canvas.FrameRect(0, 0, w, h);
     Flush();
+    m_pressedLook = true;
 }
 
 void TAOLButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
@@ -106,4 +108,12 @@ void TAOLButton::Click()
 void TAOLButton::MouseLeave()
 {
     Paint();
+}
+
+void TAOLButton::MouseMove(TShiftState shift, int x, int y)
+{
+    TGraphicControl::MouseMove(shift, x, y);
+    // While a button is held the toolkit sends the leave only at the release, so the press is watched
+    // here: the button looks raised as soon as the pointer is off it.
+    if (m_pressedLook && !rect().contains(x, y)) Paint();
 }

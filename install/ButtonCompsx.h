@@ -34,9 +34,11 @@ protected:
     void MouseUp(vcl::TMouseButton button, vcl::TShiftState shift, int x, int y) override;
     void Click() override;
     void MouseLeave() override;
+    void MouseMove(vcl::TShiftState shift, int x, int y) override;
 
 private:
     void DrawCaption(int dx);
     std::string m_caption;
     vcl::TColor m_raiseColor;
+    bool m_pressedLook = false; // the pressed look is showing
 };

@@ -273,7 +273,8 @@ void TInstform::ClickSound()
 void TInstform::FormCreate(TObject*)
 {
     Storage.IniFileName = FExeDir + "GDATA\\Config.dat";
-    Storage.RestoreFormPlacement();
+    if (!Storage.RestoreFormPlacement())
+        FSettingsError = settings::SettingsFileMessage(Storage.IniFileName, Storage.Error);
     Capti->SetCaption("Kelvo software installer - " + Storage.StoredValue("Gamename"));
     SetColor(RxGradient.FontInactiveColor);
     TFont f = Progtex->Font();
@@ -284,6 +285,14 @@ void TInstform::FormCreate(TObject*)
 
 void TInstform::FormShow(TObject*)
 {
+    // A settings file that is there but damaged would install something under built-in names that
+    // belong to no game on this disc.
+    if (!FSettingsError.empty())
+    {
+        MessageDlg(FSettingsError, mtError, mbOK);
+        Quit();
+        return;
+    }
     // Every disc file is optional; one that cannot be read counts as missing.
     auto step = [](auto&& load) {
         try
@@ -365,11 +374,16 @@ void TInstform::_nextClick(TObject*)
 {
     ClickSound();
     if (FPage == 2)
-        if (const std::string problem = CheckDestination(); !problem.empty())
+    {
+        // The folder installed into is the one the edit shows now, as Next is pressed.
+        std::string dest;
+        if (const std::string problem = CheckDestination(dest); !problem.empty())
         {
             MessageDlg(problem, mtWarning, mbOK);
             return;
         }
+        FDestDir = dest;
+    }
     FPage = static_cast<std::uint8_t>(FPage + 1);
     ShowPage();
 }

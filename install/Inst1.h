@@ -85,6 +85,9 @@ public:
     int CountFiles(const std::string& folder);
     void CopyTree(const std::string& source, const std::string& dest);
 
+    // Deletes the files the copy replaced, once the installation stands.
+    void DropKept();
+
     // Runs after each file of the copy (tests look at the gauges there).
     std::function<void()> OnFileCopied;
 
@@ -92,18 +95,27 @@ private:
     void ShowPage();
     void DoInstall();
     void ClickSound();
-    // A message when the chosen folder or the settings' names cannot make a sound destination.
-    std::string CheckDestination() const;
-    // Removes what this run created: copied files, the folders made for them, the marker it wrote.
+    // A message when the chosen folder or the settings' names cannot make a sound destination; else
+    // the destination, in dest.
+    std::string CheckDestination(std::string& dest) const;
+    // Takes back what this run did: removes the copied files, the folders made for them and the marker it
+    // wrote, and puts back, byte for byte, each file the copy replaced and the marker that was there.
     void RemoveCreated();
+    // Reports a failed installation with the system's reason and goes back to the folder page.
     void Fail(const std::string& message);
+    // Writes the marker as a new file renamed into place: a link at its name is never followed, and
+    // anything there that is not a marker stays (and the installation stops).
+    void WriteMarker();
+    // Moves a file that the copy is about to replace aside, under a hidden name beside it, until the
+    // installation ends.
+    void KeepAside(const std::string& target, const std::string& name);
     void Quit();
     // The copy of one source folder (a real path, and its Windows-style name for messages) into a
     // destination folder resolved once.
     struct TDestFolder;
     void CopyFolder(const std::string& srcReal, const std::string& src, TDestFolder& dst, const std::string& dstName);
     // Makes the destination folder and its missing parents, remembering each one made.
-    void MakeFolder(TDestFolder& folder);
+    void MakeFolder(TDestFolder& folder, const std::string& name);
 
     std::string FExeDir;
     std::uint8_t FPage = 0;
@@ -115,9 +127,17 @@ private:
     bool FCopying = false;
     bool FCancelRequested = false;
     std::vector<std::string> FCreated; // real paths, in the order they came into being
+    std::string FSettingsError;        // the settings file is there but cannot be used
     std::string FMarkerFile;
+    std::string FMarkerText; // the bytes this run wrote
     bool FMarkerExisted = false;
-    std::string FMarkerBefore;
+    std::string FMarkerBefore; // the bytes of the marker it replaced
+    unsigned FMarkerMode = 0644;
+    struct TKept
+    {
+        std::string real, kept; // a replaced file and where it waits
+    };
+    std::vector<TKept> FKept;
     QTemporaryFile FClickFile;
 };
 

@@ -1,6 +1,7 @@
 // The installation step of the wizard: the destination, the marker file, the copy with its gauges, the
 // Program Manager group, the final question and the start of the game.
 #include "install/Inst1.h"
+#include "install/InstallFolder.h"
 #include "install/Settings.h"
 #include "platform/progman/Progman.h"
 #include "platform/vcl/Dialogs.h"
@@ -10,12 +11,15 @@
 #include "platform/win32/StringTable.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
 #include <unordered_map>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -28,9 +32,11 @@ std::string OwnText(const char* en, const char* ru)
     return win32::GetResourceLanguage() == win32::Language::English ? en : ru;
 }
 
-bool IsPlainFolderName(const std::string& name)
+mode_t Umask()
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string::npos;
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
 }
 
 // Entries of a folder as the copy takes them: names beginning with a full stop are skipped, and so are
@@ -87,68 +93,217 @@ std::optional<std::string> Macro(const std::string& command, std::initializer_li
 }
 } // namespace
 
-std::string TInstform::CheckDestination() const
+std::string TInstform::CheckDestination(std::string& dest) const
 {
+    if (const std::string problem = settings::CheckNames(Storage); !problem.empty()) return problem;
     const std::string directory = Storage.StoredValue("Directory");
-    if (!IsPlainFolderName(directory))
-        return OwnText("The settings file names no plain folder for the game: ",
-                       "Файл настроек не задаёт простое имя папки игры: ") + "\"" + directory + "\"";
-    for (const char* name : {"ExeName", "ExeNameS", "Namerun"})
-    {
-        const std::string value = Storage.StoredValue(name);
-        if (value.empty() && std::string(name) == "Namerun") continue;
-        if (!win32::IsConfinedName(value))
-            return OwnText("The settings file names a program outside the game's folder: ",
-                           "Файл настроек называет программу вне папки игры: ") + "\"" + value + "\"";
-    }
     const std::string parent = NormalizeFolder(editDir->Text(), true);
     const bool absolute = (parent.size() >= 3 && std::toupper(static_cast<unsigned char>(parent[0])) == 'C' &&
                            parent[1] == ':' && (parent[2] == '\\' || parent[2] == '/')) ||
                           (!parent.empty() && parent[0] == '/');
-    if (!absolute)
-        return OwnText("Choose the folder with its full path on drive C:, such as C:\\Games.",
-                       "Укажите папку полным путём на диске C:, например C:\\Games.");
-    return {};
+    const std::string fullPath =
+        OwnText("Choose the folder with its full path on drive C:, such as C:\\Games.",
+                "Укажите папку полным путём на диске C:, например C:\\Games.");
+    if (!absolute) return fullPath;
+    dest = NormalizeFolder(parent + directory, true);
+    // The marker names the folder in Windows-1251; one it cannot name could be neither started nor
+    // removed from the disc menu.
+    if (!settings::MarkerText(dest))
+        return OwnText("The folder's name has characters the installation cannot record (only Latin and "
+                       "Cyrillic letters, digits and the usual signs): ",
+                       "В имени папки есть знаки, которые установка не может записать (допустимы латинские и "
+                       "русские буквы, цифры и обычные знаки): ") +
+               editDir->Text();
+    // Only where the disc menu's Uninstall will go: inside the home folder, reached without a link.
+    const settings::InstallFolder folder = settings::CheckInstallFolder(dest, directory, win32::HomeDir());
+    switch (folder.verdict)
+    {
+    case settings::FolderVerdict::Folder:
+    case settings::FolderVerdict::Gone:
+        return {};
+    case settings::FolderVerdict::OutsideHome:
+    case settings::FolderVerdict::HomeOrAbove:
+        return OwnText("Choose a folder on drive C: (your home folder): ",
+                       "Выберите папку на диске C: (в вашей домашней папке): ") +
+               dest;
+    case settings::FolderVerdict::Link:
+        return OwnText("The folder is reached through a link, which the disc menu will not remove: ",
+                       "Путь к папке проходит через ссылку, и меню диска не сможет удалить игру: ") +
+               folder.path;
+    case settings::FolderVerdict::NotFolder:
+        return OwnText("Something that is not a folder already has the game folder's name: ",
+                       "Имя папки игры уже занято, и это не папка: ") +
+               folder.path;
+    case settings::FolderVerdict::NotAbsolute:
+    case settings::FolderVerdict::OtherName:
+        break;
+    }
+    return fullPath;
 }
 
 void TInstform::Fail(const std::string& message)
 {
-    // What this run made goes; what was there before stays. The wizard stays on its page with Cancel.
+    // What this run did is taken back; what was there before stays. The user may choose another folder.
     FCopying = false;
     Pictimer.SetEnabled(false);
     RemoveCreated();
     MessageDlg(message, mtError, mbOK);
+    FPage = 2;
+    _back->SetTop(400);
+    _next->SetTop(400);
+    _back->Enabled = true;
+    _next->Enabled = true;
+    for (QWidget* w : std::initializer_list<QWidget*>{Progress, Progres, Progtex})
+        w->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{Directories, editDir, drivebx, Anima})
+        w->setVisible(true);
+    Progress->SetProgress(0);
+    Refresh();
+}
+
+namespace
+{
+// Replaces a file by a new one with these bytes: written beside it under a hidden name, then renamed
+// over it, so a link at its name is replaced and never followed, and a failed write leaves it as it was.
+void ReplaceFile(const std::string& real, const std::string& shown, const std::string& bytes, unsigned mode)
+{
+    const size_t slash = real.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : real.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? real : real.substr(slash + 1);
+    std::string tmp = folder + "." + base + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) throw EFCreateError(shown, SystemReason(errno));
+    ::fchmod(fd, mode & 07777);
+    size_t done = 0;
+    int error = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+        {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(tmp.c_str(), real.c_str()) != 0) error = errno;
+    if (error != 0)
+    {
+        ::unlink(tmp.c_str());
+        throw EWriteError(shown, SystemReason(error));
+    }
+}
+
+// The bytes of a regular file, read without following a link; nothing when it is not one or is larger
+// than limit.
+std::optional<std::string> ReadSmallFile(const std::string& real, size_t limit)
+{
+    const int fd = ::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes(limit + 1, '\0');
+    size_t done = 0;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    while (ok && done < bytes.size())
+    {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!ok || done > limit) return std::nullopt;
+    bytes.resize(done);
+    return bytes;
+}
+} // namespace
+
+void TInstform::WriteMarker()
+{
+    const std::string real = RealPath(FMarkerFile);
+    FMarkerExisted = false;
+    FMarkerBefore.clear();
+    FMarkerMode = 0666 & ~Umask();
+    struct stat st;
+    if (::lstat(real.c_str(), &st) == 0)
+    {
+        const auto before = S_ISREG(st.st_mode) ? ReadSmallFile(real, 4096) : std::nullopt;
+        if (!before || !settings::IsMarkerText(*before))
+            throw EFCreateError(FMarkerFile,
+                                OwnText("a file of that name is there and is not an installation's "
+                                        "marker; it was left as it is",
+                                        "там уже есть файл с этим именем, и это не метка установки; "
+                                        "он оставлен как есть"));
+        FMarkerExisted = true;
+        FMarkerBefore = *before;
+        FMarkerMode = st.st_mode & 07777;
+    }
+    else if (errno != ENOENT)
+        throw EFCreateError(FMarkerFile, SystemReason(errno));
+    const std::optional<std::string> text = settings::MarkerText(FDestDir);
+    if (!text) throw EFCreateError(FMarkerFile, SystemReason(EILSEQ)); // the folder page refuses such folders
+    FMarkerText = *text;
+    ReplaceFile(real, FMarkerFile, FMarkerText, FMarkerMode);
+}
+
+void TInstform::KeepAside(const std::string& target, const std::string& name)
+{
+    // The copy replaces only what it could write over: not a folder, not a read-only file.
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0))
+        throw EFCreateError(name, SystemReason(S_ISDIR(st.st_mode) ? EISDIR : EACCES));
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = target.substr(0, slash + 1), base = target.substr(slash + 1);
+    // A hidden name, which the copy never writes (it skips names beginning with a full stop).
+    for (int n = 0;; ++n)
+    {
+        const std::string kept = folder + "." + base + ".kept" + (n ? std::to_string(n) : "");
+        if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0)
+        {
+            FKept.push_back({target, kept});
+            return;
+        }
+        if (errno != EEXIST || n > 1000) throw EFCreateError(name, SystemReason(errno));
+    }
+}
+
+void TInstform::DropKept()
+{
+    for (const TKept& k : FKept)
+        ::unlink(k.kept.c_str());
+    FKept.clear();
 }
 
 void TInstform::RemoveCreated()
 {
     std::error_code ec;
     for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
-        if (fs::is_directory(*it, ec))
+        if (fs::is_directory(fs::symlink_status(*it, ec)))
             fs::remove(*it, ec); // only when empty: a folder keeps what someone else put there
         else
             fs::remove(*it, ec);
     FCreated.clear();
+    // Each replaced file comes back under its own name, the very file it was.
+    for (auto it = FKept.rbegin(); it != FKept.rend(); ++it)
+        ::renameat2(AT_FDCWD, it->kept.c_str(), AT_FDCWD, it->real.c_str(), RENAME_NOREPLACE);
+    FKept.clear();
     if (!FMarkerFile.empty())
     {
-        // The marker goes when it still names this run's destination; one it replaced comes back.
-        TStrings marker;
-        try
+        // The marker goes when it still holds what this run wrote; the one it replaced comes back as it was.
+        const std::string real = RealPath(FMarkerFile);
+        if (const auto now = ReadSmallFile(real, 4096); now && *now == FMarkerText)
         {
-            marker.LoadFromFile(FMarkerFile);
-            if (marker.Count() >= 1 && marker[0] == FDestDir)
+            try
             {
                 if (FMarkerExisted)
-                {
-                    marker.SetText(FMarkerBefore);
-                    marker.SaveToFile(FMarkerFile);
-                }
+                    ReplaceFile(real, FMarkerFile, FMarkerBefore, FMarkerMode);
                 else
-                    fs::remove(RealPath(FMarkerFile), ec);
+                    ::unlink(real.c_str());
             }
-        }
-        catch (const std::exception&)
-        {
+            catch (const EStreamError&)
+            {
+            }
         }
         FMarkerFile.clear();
     }
@@ -161,33 +316,19 @@ void TInstform::DoInstall()
     const std::string namerun = Storage.StoredValue("Namerun");
     Progress->SetProgress(0);
     const std::string directory = Storage.StoredValue("Directory");
-    FDestDir = NormalizeFolder(NormalizeFolder(editDir->Text(), true) + directory, true);
 
     FMarkerFile = settings::MarkerFileName(directory);
-    FMarkerExisted = FileExists(FMarkerFile);
-    if (FMarkerExisted)
-    {
-        TStrings before;
-        try
-        {
-            before.LoadFromFile(FMarkerFile);
-            FMarkerBefore = before.Text();
-        }
-        catch (const std::exception&)
-        {
-            FMarkerExisted = false;
-        }
-    }
+    FKept.clear();
     try
     {
         Destin->Lines.Clear();
         Destin->Lines.Add(FDestDir);
-        Destin->Lines.SaveToFile(FMarkerFile);
+        WriteMarker();
     }
     catch (const EStreamError& e)
     {
         FMarkerFile.clear();
-        Fail(e.what());
+        Fail(e.what() + (e.Reason.empty() ? "" : ":\n" + e.Reason));
         return;
     }
 
@@ -217,6 +358,7 @@ void TInstform::DoInstall()
     {
         std::string message = e.what();
         if (!e.FileName.empty() && message.find(e.FileName) == std::string::npos) message += "\n" + e.FileName;
+        if (!e.Reason.empty()) message += "\n" + e.Reason;
         Fail(message);
         return;
     }
@@ -227,6 +369,9 @@ void TInstform::DoInstall()
         Quit();
         return;
     }
+    // The installation stands: the files it replaced are no longer needed.
+    DropKept();
+    FCreated.clear();
     Refresh();
 
     const std::string gameName = Storage.StoredValue("GameName");
@@ -261,7 +406,15 @@ void TInstform::DoInstall()
 
     if (!namerun.empty() && MessageDlg(Storage.StoredValue("GReserved") + " " + gameName + " ?", mtConfirmation,
                                        mbYesNo) == mrYes)
-        win32::WinExec("\"" + FDestDir + namerun + "\"", win32::SW_HIDE, RealPath(FDestDir));
+    {
+        // A Yes that starts nothing says so, rather than ending as if the game were on its way.
+        const std::string program = win32::ResolveProgramPath(FDestDir + namerun);
+        if (::access(program.c_str(), X_OK) != 0 ||
+            win32::WinExec("\"" + FDestDir + namerun + "\"", win32::SW_HIDE, RealPath(FDestDir)) <= 31)
+            MessageDlg(OwnText("The program to start was not found: ", "Программа для запуска не найдена: ") +
+                           FDestDir + namerun,
+                       mtError, mbOK);
+    }
     Close();
 }
 
@@ -296,7 +449,6 @@ struct TInstform::TDestFolder
     std::string name; // as it stands in the parent
     TDestFolder* parent = nullptr;
     bool present = false;
-    bool makeTried = false;
     std::unordered_set<std::string> names;
     std::unordered_map<std::string, std::string> folded;
 
@@ -340,15 +492,14 @@ void TInstform::CopyTree(const std::string& source, const std::string& dest)
     CopyFolder(RealPath(src), src, root, dst);
 }
 
-void TInstform::MakeFolder(TDestFolder& folder)
+void TInstform::MakeFolder(TDestFolder& folder, const std::string& name)
 {
-    if (folder.present || folder.makeTried) return;
-    folder.makeTried = true;
+    if (folder.present) return;
     // The folders this copy brings into being are remembered, so Cancel or a failure takes back only them.
     std::vector<std::string> missing;
     if (folder.parent)
     {
-        MakeFolder(*folder.parent);
+        MakeFolder(*folder.parent, ExtractFilePath(name.substr(0, name.size() - 1)));
         missing.push_back(folder.real);
     }
     else
@@ -364,7 +515,7 @@ void TInstform::MakeFolder(TDestFolder& folder)
         if (::mkdir(m.c_str(), 0777) == 0)
             FCreated.push_back(m);
         else if (errno != EEXIST)
-            return; // the copy of the first file names what could not be made
+            throw EFCreateError(name, SystemReason(errno));
     folder.present = true;
     if (folder.parent) folder.parent->Add(folder.name);
 }
@@ -396,7 +547,8 @@ void TInstform::CopyFolder(const std::string& srcReal, const std::string& src, T
         Progtex->SetCaption(e.name);
         Progtex->repaint();
 
-        MakeFolder(dst);
+        MakeFolder(dst, dstName);
+        if (match) KeepAside(target, dstName + e.name);
         try
         {
             CopyRealFile(Join(srcReal, e.name), target, src + e.name, dstName + e.name, Progres, [this] {
@@ -407,14 +559,11 @@ void TInstform::CopyFolder(const std::string& srcReal, const std::string& src, T
         catch (...)
         {
             struct stat st;
-            if (!match && ::lstat(target.c_str(), &st) == 0) FCreated.push_back(target);
+            if (::lstat(target.c_str(), &st) == 0) FCreated.push_back(target);
             throw;
         }
-        if (!match)
-        {
-            FCreated.push_back(target);
-            dst.Add(e.name);
-        }
+        FCreated.push_back(target);
+        if (!match) dst.Add(e.name);
         if (FCancelRequested) return;
         ++FCopiedFiles;
         const int percent = ProgressPercent(FCopiedFiles, FTotalFiles);

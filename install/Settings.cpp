@@ -2,6 +2,10 @@
 
 #include "platform/win32/CodePage.h"
 #include "platform/win32/IniFile.h"
+#include "platform/win32/Paths.h"
+#include "platform/win32/StringTable.h"
+
+#include <algorithm>
 
 namespace settings
 {
@@ -21,7 +25,115 @@ vcl::TStoredValue Value(const char* name, const char* builtIn)
 {
     return {name, builtIn, std::string(KeyString(name))};
 }
+
+std::string OwnText(const char* en, const char* ru)
+{
+    return win32::GetResourceLanguage() == win32::Language::English ? en : ru;
+}
+
+bool HasControl(std::string_view s)
+{
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+// A name as a message may quote it: control characters shown as '?', a long one cut on a character.
+std::string Shown(std::string_view s)
+{
+    constexpr size_t kShown = 80;
+    std::string out;
+    for (size_t i = 0; i < s.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t len = std::min(s.size() - i, size_t(c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1));
+        if (out.size() + len > kShown) return out + "...";
+        if (c < 0x20 || c == 0x7F)
+            out += '?';
+        else
+            out.append(s.substr(i, len));
+        i += len;
+    }
+    return out;
+}
 } // namespace
+
+std::string CheckNames(const vcl::TFormStorage& storage)
+{
+    const std::string directory = storage.StoredValue("Directory");
+    if (directory.empty() || directory == "." || directory == ".." ||
+        directory.find_first_of("\\/:") != std::string::npos || HasControl(directory) ||
+        directory.size() > kMaxNameBytes)
+        return OwnText("The settings file names no plain folder for the game: ",
+                       "Файл настроек не задаёт простое имя папки игры: ") +
+               "\"" + Shown(directory) + "\"";
+    for (const char* name : {"ExeName", "ExeNameS", "Namerun"})
+    {
+        const std::string value = storage.StoredValue(name);
+        if (value.empty() && std::string_view(name) == "Namerun") continue;
+        if (!win32::IsConfinedName(value) || HasControl(value) || value.size() > kMaxNameBytes)
+            return OwnText("The settings file names a program outside the game's folder: ",
+                           "Файл настроек называет программу вне папки игры: ") +
+                   "\"" + Shown(value) + "\"";
+    }
+    const std::string game = storage.StoredValue("GameName");
+    if (HasControl(game) || game.size() > kMaxNameBytes)
+        return OwnText("The settings file gives no usable title for the game: ",
+                       "Файл настроек не задаёт пригодное название игры: ") +
+               "\"" + Shown(game) + "\"";
+    return {};
+}
+
+std::string SettingsFileMessage(const std::string& fileName, const vcl::TStorageError& error)
+{
+    using vcl::TStorageFault;
+    std::string why;
+    const std::string line = std::to_string(error.Line);
+    switch (error.Fault)
+    {
+    case TStorageFault::None:
+        return {};
+    case TStorageFault::Unreadable:
+        why = error.Reason;
+        break;
+    case TStorageFault::TooLarge:
+        why = OwnText("it is far larger than a settings file", "он намного больше файла настроек");
+        break;
+    case TStorageFault::Empty:
+        why = OwnText("it is empty", "он пуст");
+        break;
+    case TStorageFault::CutShort:
+        why = OwnText("it ends in the middle of line ", "он обрывается посреди строки ") + line;
+        break;
+    case TStorageFault::LineTooLong:
+        why = OwnText("line ", "строка ") + line +
+              OwnText(" is longer than 4096 characters", " длиннее 4096 знаков");
+        break;
+    case TStorageFault::NotInForm:
+        why = OwnText("line ", "строка ") + line + OwnText(" is not a setting", " не является настройкой");
+        break;
+    case TStorageFault::NoSection:
+        why = OwnText("it has no section [", "в нём нет раздела [") + std::string(kSection) + "]";
+        break;
+    }
+    return OwnText("The disc's settings file cannot be used, so nothing is installed or removed:\n",
+                   "Файл настроек диска непригоден, поэтому ничего не устанавливается и не удаляется:\n") +
+           fileName + "\n" + why + ".";
+}
+
+std::optional<std::string> MarkerText(const std::string& folder)
+{
+    std::string bytes = win32::Utf8ToCp1251(folder);
+    if (win32::Cp1251ToUtf8(bytes) != folder || HasControl(folder)) return std::nullopt;
+    return bytes + "\r\n";
+}
+
+bool IsMarkerText(std::string_view bytes)
+{
+    if (bytes.size() > 4096 || bytes.size() < 3 || bytes.substr(bytes.size() - 2) != "\r\n") return false;
+    const std::string_view line = bytes.substr(0, bytes.size() - 2);
+    return !HasControl(line) && (line.back() == '\\' || line.back() == '/');
+}
 
 std::string_view KeyString(std::string_view valueName)
 {

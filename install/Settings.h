@@ -9,6 +9,7 @@
 // The marker file, "c:\" + Directory + "path.sys", holds one line: the folder the game was installed to.
 #include "platform/vcl/FormStorage.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,23 @@ std::vector<vcl::TStoredValue> LauncherStoredValues();
 
 // "c:\" + directory + "path.sys": no separator between the folder name and "path.sys".
 std::string MarkerFileName(std::string_view directory);
+
+// The rules both programs hold the settings' names to before a name reaches a file name, a folder, a
+// menu entry or a message: Directory is one plain folder name; ExeName, ExeNameS and Namerun (empty:
+// none) stay inside the game's folder; GameName is a title. None holds a control character (a NUL
+// would cut a file name short), and none is longer than kMaxNameBytes. Gives the problem in the
+// resource language, or an empty text when the names are sound.
+inline constexpr size_t kMaxNameBytes = 200;
+std::string CheckNames(const vcl::TFormStorage& storage);
+
+// What both programs say of a settings file that is there but cannot be used.
+std::string SettingsFileMessage(const std::string& fileName, const vcl::TStorageError& error);
+
+// The marker's text for a folder: the folder and CR LF in Windows-1251; nothing when the folder has a
+// letter that code page lacks (the marker could not name it again).
+std::optional<std::string> MarkerText(const std::string& folder);
+// True for what a marker file holds: one line naming a folder (ending in a separator) and its line end.
+bool IsMarkerText(std::string_view bytes);
 
 // Turns an INI text (UTF-8, stored values in plain text) into the disc's file: the stored values of the
 // section scrambled under their key strings, the whole in Windows-1251 with CR LF line ends.

@@ -36,18 +36,6 @@ bool IsRegularFile(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A folder name from the settings file that names one folder: the marker file's name is built from it
-// and Uninstall compares the installed folder's name with it.
-bool IsPlainFolderName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c == ':' || c < 0x20)
-            return false;
-    return true;
-}
-
 std::string Text(UINT id, std::initializer_list<win32::FormatArg> args = {})
 {
     return win32::FormatResString(id, args);
@@ -243,11 +231,19 @@ void TAutoform::FormCreate(TObject*)
     if (FExeDir.back() != '/')
         FExeDir += '/';
     Storage->IniFileName = win32::ResolvePath("gdata\\config.dat", FExeDir);
-    Storage->RestoreFormPlacement();
+    if (!Storage->RestoreFormPlacement())
+        FSettingsError = settings::SettingsFileMessage(Storage->IniFileName, Storage->Error);
 }
 
 void TAutoform::FormShow(TObject*)
 {
+    // A damaged settings file names no game this menu could install, start or remove.
+    if (!FSettingsError.empty())
+    {
+        Say(FSettingsError);
+        Close();
+        return;
+    }
     // Each picture is optional; one that exists but cannot be read is reported and ends the loading.
     auto picture = [this](const char* name) { return win32::ResolvePath(name, FExeDir); };
     try
@@ -271,12 +267,16 @@ void TAutoform::FormShow(TObject*)
     }
 }
 
+std::string TAutoform::NamesProblem() const
+{
+    return !FSettingsError.empty() ? FSettingsError : settings::CheckNames(*Storage);
+}
+
 std::string TAutoform::MarkerPath() const
 {
-    const std::string directory = StoredValue("Directory");
-    if (!IsPlainFolderName(directory))
+    if (!NamesProblem().empty())
         return {};
-    return win32::ResolvePath(settings::MarkerFileName(directory));
+    return win32::ResolvePath(settings::MarkerFileName(StoredValue("Directory")));
 }
 
 void TAutoform::Say(const std::string& text)
@@ -306,7 +306,7 @@ void TAutoform::InstallClick(TObject*)
     const std::string marker = MarkerPath();
     if (marker.empty())
     {
-        Say(Text(launcher::IDS_BAD_DIRECTORY, {StoredValue("Directory")}));
+        Say(NamesProblem());
         return;
     }
     if (!IsRegularFile(marker))
@@ -342,7 +342,7 @@ void TAutoform::UninstallClick(TObject*)
     const std::string directory = StoredValue("Directory");
     if (marker.empty())
     {
-        Say(Text(launcher::IDS_BAD_DIRECTORY, {directory}));
+        Say(NamesProblem());
         return;
     }
     const std::string game = StoredValue("GameName");
@@ -360,29 +360,29 @@ void TAutoform::UninstallClick(TObject*)
 
     Screen->SetCursor(crHourGlass);
     const std::string home = win32::HomeDir();
-    const launcher::InstallFolder folder = launcher::CheckInstallFolder(line, directory, home);
+    const settings::InstallFolder folder = settings::CheckInstallFolder(line, directory, home);
     std::string refusal;
     switch (folder.verdict)
     {
-    case launcher::FolderVerdict::Folder:
-    case launcher::FolderVerdict::Gone:
+    case settings::FolderVerdict::Folder:
+    case settings::FolderVerdict::Gone:
         break;
-    case launcher::FolderVerdict::NotAbsolute:
+    case settings::FolderVerdict::NotAbsolute:
         refusal = Text(launcher::IDS_FOLDER_NOT_ABSOLUTE, {marker, line});
         break;
-    case launcher::FolderVerdict::OutsideHome:
+    case settings::FolderVerdict::OutsideHome:
         refusal = Text(launcher::IDS_FOLDER_OUTSIDE_HOME, {line, marker});
         break;
-    case launcher::FolderVerdict::HomeOrAbove:
+    case settings::FolderVerdict::HomeOrAbove:
         refusal = Text(launcher::IDS_FOLDER_HOME_OR_ABOVE, {line, marker});
         break;
-    case launcher::FolderVerdict::OtherName:
+    case settings::FolderVerdict::OtherName:
         refusal = Text(launcher::IDS_FOLDER_OTHER_NAME, {line, marker, directory});
         break;
-    case launcher::FolderVerdict::Link:
+    case settings::FolderVerdict::Link:
         refusal = Text(launcher::IDS_FOLDER_LINK, {folder.path, marker});
         break;
-    case launcher::FolderVerdict::NotFolder:
+    case settings::FolderVerdict::NotFolder:
         refusal = Text(launcher::IDS_FOLDER_NOT_FOLDER, {folder.path, marker});
         break;
     }
@@ -393,12 +393,16 @@ void TAutoform::UninstallClick(TObject*)
         return;
     }
 
-    launcher::RemovalOutcome outcome;
-    if (folder.verdict == launcher::FolderVerdict::Folder)
+    settings::RemovalOutcome outcome;
+    if (folder.verdict == settings::FolderVerdict::Folder)
         outcome = RemoveFolder(folder, home);
-    // The menu entries would only start what is gone or broken now, so they go either way.
+    // The menu entries would only start what is gone or broken now, so they go either way: the group of
+    // the game's title, and every entry that starts something in the folder, under whatever group an
+    // installation with other settings put it.
     DeleteProgramGroup(game);
-    if (folder.verdict == launcher::FolderVerdict::Folder && !outcome.removed)
+    if (!folder.path.empty())
+        progman::DeleteEntriesIn(folder.path);
+    if (folder.verdict == settings::FolderVerdict::Folder && !outcome.removed)
     {
         // The marker stays while the folder does, so that Uninstall can finish the job later.
         Screen->SetCursor(crDefault);
@@ -430,6 +434,11 @@ void TAutoform::DeleteProgramGroup(const std::string& group)
 
 void TAutoform::PlayClick(TObject*)
 {
+    if (const std::string problem = NamesProblem(); !problem.empty())
+    {
+        Say(problem);
+        return;
+    }
     const std::string marker = MarkerPath();
     const std::string game = StoredValue("GameName");
     if (!IsRegularFile(marker))

@@ -3,7 +3,7 @@
 // installation, opens the makers' addresses or leaves. Captions, colours, fonts, texts and the game's
 // names come from the disc's settings file beside the program, its pictures from the gdata folder.
 #include "install/ButtonCompsx.h"
-#include "launcher/InstallFolder.h"
+#include "install/InstallFolder.h"
 #include "platform/vcl/DdeMan.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormStorage.h"
@@ -66,12 +66,15 @@ public:
     const std::string& ExeDir() const { return FExeDir; }
     // A stored value of the settings file (its built-in value when the file lacks it).
     std::string StoredValue(const char* name) const { return Storage->StoredValue(name); }
-    // The real path of the marker file, or empty when the settings name no plain folder.
+    // The real path of the marker file, or empty when the settings cannot be used (NamesProblem says why).
     std::string MarkerPath() const;
+    // Why the settings' names cannot be used (a damaged settings file, or a name the rules refuse);
+    // empty when they can.
+    std::string NamesProblem() const;
 
     // What Uninstall removes the installed folder with; tests put one that leaves files behind.
-    std::function<launcher::RemovalOutcome(const launcher::InstallFolder&, const std::string&)> RemoveFolder =
-        launcher::RemoveInstallFolder;
+    std::function<settings::RemovalOutcome(const settings::InstallFolder&, const std::string&)> RemoveFolder =
+        settings::RemoveInstallFolder;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -88,6 +91,7 @@ private:
     bool ReadMarker(std::string& firstLine);
 
     std::string FExeDir;
+    std::string FSettingsError; // the settings file is there but cannot be used
     std::unique_ptr<vcl::TRxGradientCaption> m_gcaption;
     std::unique_ptr<vcl::TDdeClientConv> m_dde;
     std::unique_ptr<vcl::TFormStorage> m_storage;

@@ -23,7 +23,6 @@ const win32::StringEntry kEnglish[] = {
      "The installation file %s is kept, so Uninstall can be tried again."},
     {IDS_FOLDER_LEFT_MORE, "and %d more"},
     {IDS_ADDRESS_REFUSED, "This address cannot be opened:\n%s"},
-    {IDS_BAD_DIRECTORY, "The settings file names no valid game folder: \"%s\"."},
 };
 
 const win32::StringEntry kRussian[] = {
@@ -41,7 +40,6 @@ const win32::StringEntry kRussian[] = {
      "Файл установки %s сохранён, чтобы удаление можно было повторить."},
     {IDS_FOLDER_LEFT_MORE, "и ещё %d"},
     {IDS_ADDRESS_REFUSED, "Этот адрес открыть нельзя:\n%s"},
-    {IDS_BAD_DIRECTORY, "В файле настроек нет допустимого имени папки игры: \"%s\"."},
 };
 } // namespace
 

@@ -19,7 +19,6 @@ enum : UINT
     IDS_FOLDER_LEFT,                // %s: the game, %s: the list of what stays, %s: the marker file
     IDS_FOLDER_LEFT_MORE,           // %d: how many more entries stay
     IDS_ADDRESS_REFUSED,            // %s: the address
-    IDS_BAD_DIRECTORY,              // %s: the folder name of the settings file
 };
 
 // Registers the texts of both languages (once; later calls do nothing).

@@ -116,13 +116,23 @@ TEST(FlatButton, PressesThatDoNothing)
         EXPECT_TRUE(f.events.empty());
     }
     {
-        Fixture f; // press, leave, release outside: raised when left, no click
+        // Press, drag off with the button held (the toolkit sends no leave until the release): raised as
+        // soon as the pointer is off, pressed no longer while it moves inside; released outside, no click.
+        Fixture f;
+        auto drag = [&](QPoint p)
+        {
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), f.b->mapToGlobal(QPointF(p)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(f.b, &move);
+        };
         Mouse(f.b, QEvent::MouseButtonPress, Qt::LeftButton, {10, 10});
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(f.b, &leave);
+        drag({20, 12});
+        f.ExpectPressed();
+        drag({89, 12});
         f.ExpectRaised();
         Mouse(f.b, QEvent::MouseButtonRelease, Qt::LeftButton, {200, 10});
-        EXPECT_EQ(f.events, (std::vector<std::string>{"down", "up"}));
+        f.ExpectRaised();
+        EXPECT_EQ(f.events, (std::vector<std::string>{"down", "move", "move", "up"}));
     }
     {
         Fixture f; // a release one column right of the button repaints raised without a click

@@ -2,8 +2,11 @@
 #include "install/Inst1.h"
 #include "install/Settings.h"
 #include "platform/progman/Progman.h"
+#include "install/InstallFolder.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/Paths.h"
+#include "platform/win32/StringTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -222,14 +226,39 @@ TEST_F(InstallTest, PagesShowTheirControlsAndTheSwitchGatesNext)
 
 TEST_F(InstallTest, DestinationsThatAreRefused)
 {
+    // Where Uninstall would not go: a link on the way, a file of the game folder's name.
+    fs::create_directories(m_root / "elsewhere");
+    fs::create_directory_symlink(m_root / "elsewhere", m_home / "Linked");
+    Write(m_home / "Taken" / "Orvane", "a file");
+    Write(m_home / ".bashrc", "the user's own\n");
+    const std::string home = m_home.string();
     struct Case
     {
-        const char* settings;
-        const char* parent;
+        std::string settings;
+        std::string parent;
     } const cases[] = {
-        {"", ""}, {"", "Games"}, {"", "C:Games"}, {"", "D:\\Games"},
-        {"Directory=..\n", "C:\\Games"}, {"Directory=a\\b\n", "C:\\Games"}, {"Directory=\n", "C:\\Games"},
-        {"ExeName=..\\..\\evil.exe\n", "C:\\Games"}, {"Namerun=/bin/sh\n", "C:\\Games"},
+        {"", ""},
+        {"", "Games"},
+        {"", "C:Games"},
+        {"", "D:\\Games"},
+        {"Directory=..\n", "C:\\Games"},
+        {"Directory=a\\b\n", "C:\\Games"},
+        {"Directory=\n", "C:\\Games"},
+        {"ExeName=..\\..\\evil.exe\n", "C:\\Games"},
+        {"Namerun=/bin/sh\n", "C:\\Games"},
+        // A NUL or another control character would cut or bend a file name; names past the cap are no names.
+        {std::string("Directory=.bashrc") + '\0' + "\n", "C:\\Games"},
+        {"Directory=Orv\tane\n", "C:\\Games"},
+        {"Directory=" + std::string(201, 'd') + "\n", "C:\\Games"},
+        {"GameName=" + std::string(201, 'g') + "\n", "C:\\Games"},
+        {std::string("ExeName=Game") + '\x01' + ".exe\n", "C:\\Games"},
+        // Letters the marker's code page lacks; folders the disc menu cannot remove.
+        {"", "C:\\Jeux vidéo"},
+        {"", "/sys/Games"},
+        {"", home + "/../elsewhere"},
+        {"", "C:\\Linked"},
+        {"", home + "/Linked/Deeper"},
+        {"", "C:\\Taken"},
     };
     for (const Case& c : cases)
     {
@@ -241,8 +270,163 @@ TEST_F(InstallTest, DestinationsThatAreRefused)
         Click(m_form->_next);
         EXPECT_EQ(m_form->Page(), 2) << c.settings << c.parent;
         ASSERT_EQ(m_messages.size(), 1u) << c.settings << c.parent;
+        EXPECT_EQ(m_messages[0].Text.find('\0'), std::string::npos);
         EXPECT_FALSE(fs::exists(m_home / "Orvanepath.sys"));
+        EXPECT_FALSE(fs::exists(m_home / ".bashrcpath.sys"));
+        EXPECT_EQ(Read(m_home / ".bashrc"), "the user's own\n");
+        EXPECT_TRUE(fs::is_empty(m_root / "elsewhere")) << c.parent;
     }
+}
+
+TEST_F(InstallTest, EveryDestinationItAcceptsIsOneUninstallFinds)
+{
+    // The folder shown in the edit as Next is pressed, typed either way, is the one installed into and
+    // the one the marker names for Play and Uninstall.
+    const std::string home = m_home.string();
+    struct Case
+    {
+        std::string parent;
+        fs::path dest;
+    } const cases[] = {
+        {"C:\\Games", m_home / "Games" / "Orvane"},
+        {home + "/Games", m_home / "Games" / "Orvane"},
+        {home + "/games/Deeper/", m_home / "Games" / "Deeper" / "Orvane"},
+        {"c:/GAMES", m_home / "Games" / "Orvane"},
+        {"C:\\Игры", m_home / "Игры" / "Orvane"},
+    };
+    m_answer = mrNo; // no game started while the next case clears the home folder
+    for (const Case& c : cases)
+    {
+        fs::remove_all(m_home);
+        fs::create_directories(m_home / "Games");
+        delete m_form;
+        Open();
+        ToFolderPage(c.parent);
+        Click(m_form->_next);
+        ASSERT_TRUE(fs::is_regular_file(c.dest / "Game")) << c.parent;
+        const std::string marker = Read(m_home / "Orvanepath.sys");
+        ASSERT_GE(marker.size(), 2u);
+        const std::string line = win32::Cp1251ToUtf8(marker.substr(0, marker.size() - 2));
+        EXPECT_EQ(line, m_form->DestDir());
+        const settings::InstallFolder folder = settings::CheckInstallFolder(line, "Orvane", home);
+        EXPECT_EQ(folder.verdict, settings::FolderVerdict::Folder) << c.parent << " -> " << line;
+        EXPECT_EQ(folder.path, c.dest.string()) << c.parent;
+    }
+}
+
+TEST_F(InstallTest, TheMarkerIsWrittenOnlyOverAMarkerAndNeverThroughALink)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;
+        bool installs;
+    } const cases[] = {
+        {"a link to the user's file",
+         [&] { fs::create_symlink(m_home / "notes.txt", m_home / "Orvanepath.sys"); }, false},
+        {"a link to nowhere", [&] { fs::create_symlink(m_home / "none.txt", m_home / "Orvanepath.sys"); },
+         false},
+        {"a file that is no marker", [&] { Write(m_home / "Orvanepath.sys", "my own text\nof two lines\n"); },
+         false},
+        {"an older installation's marker", [&] { Write(m_home / "Orvanepath.sys", "C:\\Old\\Orvane\\\r\n"); },
+         true},
+    };
+    m_answer = mrNo; // no game started while the next case clears the home folder
+    for (const Case& c : cases)
+    {
+        fs::remove_all(m_home);
+        Write(m_home / "notes.txt", "the user's notes\r\n\x98\n");
+        c.prepare();
+        const auto before = fs::symlink_status(m_home / "Orvanepath.sys").type();
+        const std::string text =
+            fs::is_regular_file(m_home / "Orvanepath.sys") ? Read(m_home / "Orvanepath.sys") : "";
+        delete m_form;
+        m_messages.clear();
+        Open();
+        ToFolderPage("C:\\Games");
+        Click(m_form->_next);
+        EXPECT_EQ(Read(m_home / "notes.txt"), "the user's notes\r\n\x98\n") << c.what;
+        EXPECT_EQ(fs::exists(m_home / "Games" / "Orvane" / "Game"), c.installs) << c.what;
+        if (c.installs)
+        {
+            EXPECT_EQ(Read(m_home / "Orvanepath.sys"), "C:\\Games\\Orvane\\\r\n") << c.what;
+            continue;
+        }
+        ASSERT_FALSE(m_messages.empty()) << c.what;
+        EXPECT_EQ(m_messages.back().Kind, mtError) << c.what;
+        EXPECT_NE(m_messages.back().Text.find("Orvanepath.sys"), std::string::npos) << m_messages.back().Text;
+        EXPECT_EQ(fs::symlink_status(m_home / "Orvanepath.sys").type(), before) << c.what;
+        if (!text.empty()) EXPECT_EQ(Read(m_home / "Orvanepath.sys"), text) << c.what;
+        EXPECT_EQ(m_form->Page(), 2) << c.what << ": back on the folder page";
+    }
+}
+
+TEST_F(InstallTest, ADamagedSettingsFileStopsTheInstallerWithItsReason)
+{
+    const std::string good = Read(m_disc / "gdata" / "config.dat");
+    struct Case
+    {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        std::string reason; // a part of the message
+    } const cases[] = {
+        {"empty", [](const fs::path& p) { Write(p, ""); }, "it is empty"},
+        {"cut short", [&](const fs::path& p) { Write(p, good.substr(0, good.size() / 2 + 1)); },
+         "middle of line"},
+        {"not an INI file", [](const fs::path& p) { Write(p, std::string("\x89PNG\r\n\x1a\n\0\0\r\n", 12)); },
+         "is not a setting"},
+        {"another section", [](const fs::path& p) { Write(p, "[Other]\r\nGameName=x\r\n"); }, "no section"},
+        {"a 5 MB line",
+         [&](const fs::path& p) { Write(p, good + "GameName=" + std::string(5 << 20, 'a') + "\r\n"); },
+         "far larger"},
+        {"a line past 4096 characters",
+         [&](const fs::path& p)
+         { Write(p, "[Kelvo software installer]\r\nGameName=" + std::string(5000, 'a') + "\r\n"); },
+         "longer than 4096"},
+        {"a folder in its place", [](const fs::path& p) { fs::create_directories(p); },
+         std::strerror(EISDIR)},
+    };
+    win32::SetResourceLanguage(win32::Language::English);
+    for (const Case& c : cases)
+    {
+        const fs::path file = m_disc / "gdata" / "config.dat";
+        fs::remove_all(file);
+        c.damage(file);
+        delete m_form;
+        m_messages.clear();
+        m_form = new TInstform(m_disc.string() + "/");
+        m_form->Show();
+        ASSERT_EQ(m_messages.size(), 1u) << c.what;
+        EXPECT_EQ(m_messages[0].Kind, mtError) << c.what;
+        EXPECT_NE(m_messages[0].Text.find("GDATA\\Config.dat"), std::string::npos)
+            << c.what << ": " << m_messages[0].Text;
+        EXPECT_NE(m_messages[0].Text.find(c.reason), std::string::npos)
+            << c.what << ": " << m_messages[0].Text;
+        EXPECT_TRUE(Application->Terminated()) << c.what;
+        EXPECT_FALSE(m_form->isVisible()) << c.what;
+    }
+    win32::SetResourceLanguage(win32::Language::Russian);
+
+    // A missing file is what the built-in values are for.
+    fs::remove_all(m_disc / "gdata" / "config.dat");
+    delete m_form;
+    m_messages.clear();
+    Open();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(m_form->Capti->Caption(), "Kelvo software installer - Зелкора");
+}
+
+TEST_F(InstallTest, AYesThatStartsNothingSaysSo)
+{
+    WriteSettings("Namerun=Missing.exe\n");
+    Open();
+    ToFolderPage("C:\\Games");
+    Click(m_form->_next);
+    ASSERT_GE(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[m_messages.size() - 2].Text, "Установка успешно завершена! Запустить Orvane Test ?");
+    EXPECT_EQ(m_messages.back().Kind, mtError);
+    EXPECT_NE(m_messages.back().Text.find("C:\\Games\\Orvane\\Missing.exe"), std::string::npos)
+        << m_messages.back().Text;
 }
 
 TEST_F(InstallTest, InstallsTheDiscAndStartsTheGameInItsFolder)
@@ -300,27 +484,39 @@ TEST_F(InstallTest, CancelMidCopyKeepsWhatTheFolderHeldBefore)
         {"closing the window", [](TInstform* f) { f->close(); }},
     };
     const fs::path dest = m_home / "Games" / "Orvane";
-    for (const auto& [what, stop] : stops)
-    {
-        fs::remove_all(m_home);
-        Write(dest / "saved-game.sav", "mine");
-        Write(dest / "Art" / "my-theme.tem", "mine too");
-        Write(m_home / "Orvanepath.sys", "C:\\Old\\Orvane\\\r\n");
-        delete m_form;
-        Open();
-        int files = 0;
-        m_form->OnFileCopied = [&, stop = stop] {
-            if (++files == 3) stop(m_form);
-        };
-        ToFolderPage("C:\\Games");
-        Click(m_form->_next);
+    for (int stopAfter : {3, 5})
+        for (const auto& [what, stop] : stops)
+        {
+            fs::remove_all(m_home);
+            Write(dest / "saved-game.sav", "mine");
+            Write(dest / "Art" / "my-theme.tem", "mine too");
+            // Files of the user's with names the disc has too: each comes back as it was, link and all.
+            Write(dest / "Readme.txt", "my notes\n\x98\xff\r\n");
+            Write(m_root / "linked-board.x", "a board kept elsewhere");
+            fs::create_symlink(m_root / "linked-board.x", dest / "Art" / "board.x");
+            // Put back byte for byte, a byte no letter of Windows-1251 stands for included.
+            Write(m_home / "Orvanepath.sys", "C:\\Old\x98\\Orvane\\\r\n");
+            const auto before = CopiedFiles(dest);
+            delete m_form;
+            Open();
+            int files = 0;
+            m_form->OnFileCopied = [&, stop = stop, stopAfter]
+            {
+                if (++files == stopAfter) stop(m_form);
+            };
+            ToFolderPage("C:\\Games");
+            Click(m_form->_next);
 
-        EXPECT_EQ(files, 3) << what << ": the copy stopped there";
-        EXPECT_EQ(CopiedFiles(dest), (std::vector<std::string>{"Art/", "Art/my-theme.tem", "saved-game.sav"})) << what;
-        EXPECT_EQ(Read(m_home / "Orvanepath.sys"), "C:\\Old\\Orvane\\\r\n") << what << ": the marker it replaced comes back";
-        EXPECT_TRUE(progman::GroupEntryFiles("Orvane Test").empty()) << what;
-        EXPECT_TRUE(Application->Terminated()) << what;
-    }
+            EXPECT_EQ(files, stopAfter) << what << ": the copy stopped there";
+            EXPECT_EQ(CopiedFiles(dest), before) << what;
+            EXPECT_EQ(Read(dest / "Readme.txt"), "my notes\n\x98\xff\r\n") << what;
+            EXPECT_EQ(fs::read_symlink(dest / "Art" / "board.x"), m_root / "linked-board.x") << what;
+            EXPECT_EQ(Read(m_root / "linked-board.x"), "a board kept elsewhere") << what;
+            EXPECT_EQ(Read(m_home / "Orvanepath.sys"), "C:\\Old\x98\\Orvane\\\r\n")
+                << what << ": the marker it replaced comes back";
+            EXPECT_TRUE(progman::GroupEntryFiles("Orvane Test").empty()) << what;
+            EXPECT_TRUE(Application->Terminated()) << what;
+        }
 }
 
 TEST_F(InstallTest, InstallsIntoAFolderWhoseNamesDifferInCase)
@@ -374,31 +570,34 @@ TEST_F(InstallTest, InstallsIntoAFolderWhoseNamesDifferInCase)
     }
 }
 
-TEST_F(InstallTest, CopyErrorsNameTheFileAndCreateNoMenu)
+TEST_F(InstallTest, CopyErrorsNameTheFileAndTheReasonAndLeadBackToTheFolderPage)
 {
     const fs::path unreadable = m_disc / "Install" / "Art" / "unreadable.x";
+    const fs::path dest = m_home / "Games" / "Orvane";
     struct Case
     {
         const char* what;
         std::function<void()> prepare;
-        std::string parent;
         std::string message; // the start of the error, with the file it names
+        int reason;          // the system's reason, which the message gives too
         std::function<void()> after;
     } const cases[] = {
-        {"a file stands where the folder should be", [&] { Write(m_home / "Games", "a file"); }, "C:\\Games",
-         "Cannot create file C:\\Games\\Orvane\\", {}},
+        {"a file stands where the folder should be",
+         [&] { Write(m_home / "Games", "a file"); },
+         "Cannot create file C:\\Games\\Orvane\\",
+         ENOTDIR,
+         {}},
         {"a read-only file of the same name",
-         [&] {
-             Write(m_home / "Games" / "Orvane" / "Readme.txt", "old");
-             fs::permissions(m_home / "Games" / "Orvane" / "Readme.txt", fs::perms::owner_read);
+         [&]
+         {
+             Write(dest / "Readme.txt", "old");
+             fs::permissions(dest / "Readme.txt", fs::perms::owner_read);
          },
-         "C:\\Games", "Cannot create file C:\\Games\\Orvane\\Readme.txt",
-         [&] { EXPECT_EQ(Read(m_home / "Games" / "Orvane" / "Readme.txt"), "old") << "what was there before stays"; }},
-        // No one, not even the superuser, makes folders in the kernel's own file system.
-        {"a read-only destination", [] {}, "/sys/Games", "Cannot create file /sys/Games", {}},
+         "Cannot create file C:\\Games\\Orvane\\Readme.txt", EACCES,
+         [&] { EXPECT_EQ(Read(dest / "Readme.txt"), "old") << "what was there before stays"; }},
         // Reading this file fails with an input/output error, as a scratched disc does.
-        {"a disc file that cannot be read", [&] { fs::create_symlink("/proc/self/mem", unreadable); }, "C:\\Games",
-         "Stream read error\n" + m_disc.string() + "/Install\\Art\\unreadable.x",
+        {"a disc file that cannot be read", [&] { fs::create_symlink("/proc/self/mem", unreadable); },
+         "Stream read error\n" + m_disc.string() + "/Install\\Art\\unreadable.x", EIO,
          [&] { fs::remove(unreadable); }},
     };
     for (const Case& c : cases)
@@ -406,18 +605,47 @@ TEST_F(InstallTest, CopyErrorsNameTheFileAndCreateNoMenu)
         fs::remove_all(m_home);
         fs::create_directories(m_home);
         c.prepare();
+        // The user's own files in the folder, some of which the copy replaces before it fails.
+        const bool folder = !fs::exists(m_home / "Games") || fs::is_directory(m_home / "Games");
+        if (folder)
+        {
+            Write(dest / "Game", "the user's own game\r\n\x98");
+            Write(dest / "Art" / "board.x", "the user's board");
+            Write(dest / "mine.txt", "mine");
+        }
+        const auto before = folder ? CopiedFiles(dest) : std::vector<std::string>{};
         delete m_form;
         m_messages.clear();
         Open();
-        ToFolderPage(c.parent);
+        ToFolderPage("C:\\Games");
         Click(m_form->_next);
         ASSERT_FALSE(m_messages.empty()) << c.what;
+        const std::string text = m_messages.back().Text;
         EXPECT_EQ(m_messages.back().Kind, mtError) << c.what;
-        EXPECT_EQ(m_messages.back().Text.rfind(c.message, 0), 0u) << c.what << ": " << m_messages.back().Text;
-        EXPECT_EQ(m_form->Page(), 3) << c.what;
+        EXPECT_EQ(text.rfind(c.message, 0), 0u) << c.what << ": " << text;
+        EXPECT_NE(text.find(std::strerror(c.reason)), std::string::npos) << c.what << ": " << text;
         EXPECT_TRUE(progman::GroupEntryFiles("Orvane Test").empty()) << c.what;
         EXPECT_FALSE(fs::exists(m_home / "Orvanepath.sys")) << c.what;
+        if (folder)
+        {
+            EXPECT_EQ(CopiedFiles(dest), before) << c.what << ": nothing added, nothing left aside";
+            EXPECT_EQ(Read(dest / "Game"), "the user's own game\r\n\x98") << c.what;
+            EXPECT_EQ(Read(dest / "Art" / "board.x"), "the user's board") << c.what;
+        }
         if (c.after) c.after();
+
+        // Back on the folder page with Back and Next: another folder installs.
+        EXPECT_EQ(m_form->Page(), 2) << c.what;
+        EXPECT_FALSE(m_form->editDir->isHidden()) << c.what;
+        EXPECT_TRUE(m_form->_next->Enabled && m_form->_back->Enabled) << c.what;
+        EXPECT_EQ(m_form->_next->Top(), 400) << c.what;
+        m_form->editDir->SetText("C:\\Other");
+        m_messages.clear();
+        m_answer = mrNo;
+        Click(m_form->_next);
+        m_answer = mrYes;
+        EXPECT_TRUE(fs::is_regular_file(m_home / "Other" / "Orvane" / "Readme.txt")) << c.what;
+        EXPECT_EQ(Read(m_home / "Orvanepath.sys"), "C:\\Other\\Orvane\\\r\n") << c.what;
     }
 }
 

@@ -207,6 +207,65 @@ TEST_F(AutoformTest, UninstallYesRemovesFolderAndMarkerReadOnlyFilesIncluded)
     EXPECT_TRUE(form->isVisible()) << "the menu stays after Uninstall";
 }
 
+TEST_F(AutoformTest, UninstallLeavesNoMenuEntryThatStartsSomethingInTheRemovedFolder)
+{
+    // An installation made under another title (the installer's built-in one, with no settings file) has
+    // its entries in the removed folder too; entries elsewhere stay.
+    const fs::path game = InstallGame();
+    MakeGroup("Зелкора");
+    {
+        progman::CProgmanConversation pm;
+        ASSERT_TRUE(pm.CreateGroup("Elsewhere"));
+        ASSERT_TRUE(pm.AddItem("C:\\Other\\Zelk\\Zelk", "Other", "", "C:\\Other\\Zelk\\"));
+    }
+    auto form = MakeForm();
+    m_answers = {vcl::mrYes};
+    form->UninstallClick(nullptr);
+    EXPECT_EQ(LastText(), "Uniinstallation process complete");
+    EXPECT_FALSE(fs::exists(game));
+    EXPECT_FALSE(GroupExists("Zelkora"));
+    EXPECT_FALSE(GroupExists("Зелкора"));
+    EXPECT_TRUE(GroupExists("Elsewhere"));
+}
+
+TEST_F(AutoformTest, ADamagedSettingsFileIsReportedAndNothingIsInstalledOrRemoved)
+{
+    const fs::path game = InstallGame();
+    const std::string good = settings::ScrambleSettingsText("[Kelvo software installer]\nGameName=Orvane\n");
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } const cases[] = {
+        {"empty", "", "it is empty"},
+        {"cut short", good.substr(0, good.size() - 5), "middle of line 2"},
+        {"another section", "[Other]\r\n", "no section"},
+        {"a 5 MB line", good + "GameName=" + std::string(5 << 20, 'a') + "\r\n", "far larger"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteFile(m_disc / "gdata" / "config.dat", c.text);
+        m_shown.clear();
+        auto form = MakeForm();
+        ASSERT_EQ(m_shown.size(), 1u) << c.what;
+        EXPECT_NE(m_shown[0].Text.find("config.dat"), std::string::npos) << m_shown[0].Text;
+        EXPECT_NE(m_shown[0].Text.find(c.reason), std::string::npos) << m_shown[0].Text;
+        EXPECT_FALSE(form->isVisible()) << c.what;
+        m_answers = {vcl::mrYes, vcl::mrYes};
+        form->UninstallClick(nullptr);
+        form->InstallClick(nullptr);
+        form->PlayClick(nullptr);
+        ASSERT_EQ(m_shown.size(), 4u) << c.what;
+        EXPECT_EQ(m_shown[3].Text, m_shown[0].Text) << c.what;
+        EXPECT_TRUE(fs::exists(game / "Zelk")) << c.what;
+        EXPECT_TRUE(MarkerExists()) << c.what;
+        EXPECT_TRUE(GroupExists("Zelkora")) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(m_root / "installer-ran"));
+    EXPECT_FALSE(fs::exists(m_root / "game-ran"));
+}
+
 TEST_F(AutoformTest, UninstallAnythingButYesKeepsEverything)
 {
     const fs::path game = InstallGame();
@@ -264,9 +323,9 @@ TEST_F(AutoformTest, UninstallReportsWhatStaysAndKeepsTheMarkerWhileTheFolderRem
 {
     const fs::path game = InstallGame();
     auto form = MakeForm();
-    form->RemoveFolder = [&](const launcher::InstallFolder& f, const std::string&)
+    form->RemoveFolder = [&](const settings::InstallFolder& f, const std::string&)
     {
-        launcher::RemovalOutcome out;
+        settings::RemovalOutcome out;
         out.left.push_back({f.path + "/Zelk", "Text file busy"});
         return out;
     };
@@ -279,7 +338,7 @@ TEST_F(AutoformTest, UninstallReportsWhatStaysAndKeepsTheMarkerWhileTheFolderRem
     EXPECT_TRUE(MarkerExists());
 
     // Once the folder is gone the next Uninstall completes.
-    form->RemoveFolder = launcher::RemoveInstallFolder;
+    form->RemoveFolder = settings::RemoveInstallFolder;
     m_shown.clear();
     m_answers = {vcl::mrYes};
     form->UninstallClick(nullptr);

@@ -1,4 +1,4 @@
-#include "launcher/InstallFolder.h"
+#include "install/InstallFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using launcher::FolderVerdict;
+using settings::FolderVerdict;
 
 namespace
 {
@@ -65,6 +65,11 @@ TEST_F(InstallFolderTest, MarkerLinesAreCheckedBeforeAnythingIsRemoved)
         {"C:\\Program files\\Kelvo software\\Zelk\\", FolderVerdict::Folder},
         {"c:/program FILES/kelvo software/zelk", FolderVerdict::Folder},
         {Home() + "/Program files/Kelvo software/Zelk/\r", FolderVerdict::Folder},
+        // A folder typed as a real path: the installer adds the game's folder the Windows way, and
+        // copies into it by the same path rules (either separator, any letter case).
+        {Home() + "/Program files\\Kelvo software\\Zelk\\", FolderVerdict::Folder},
+        {Home() + "/program files/KELVO software/zelk", FolderVerdict::Folder},
+        {Home() + "/Program files/Kelvo software\\..\\..\\Zelk", FolderVerdict::NotAbsolute},
         {"C:\\Nowhere\\Zelk\\", FolderVerdict::Gone},
         {"C:\\", FolderVerdict::HomeOrAbove},
         {"c:", FolderVerdict::NotAbsolute},
@@ -85,9 +90,9 @@ TEST_F(InstallFolderTest, MarkerLinesAreCheckedBeforeAnythingIsRemoved)
         {"C:\\Games\\Zelk\\", FolderVerdict::NotFolder},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(launcher::CheckInstallFolder(c.line, "Zelk", Home()).verdict, c.verdict) << c.line;
+        EXPECT_EQ(settings::CheckInstallFolder(c.line, "Zelk", Home()).verdict, c.verdict) << c.line;
 
-    EXPECT_EQ(launcher::CheckInstallFolder("c:/program FILES/kelvo software/zelk", "Zelk", Home()).path,
+    EXPECT_EQ(settings::CheckInstallFolder("c:/program FILES/kelvo software/zelk", "Zelk", Home()).path,
               m_game.string());
 }
 
@@ -102,10 +107,10 @@ TEST_F(InstallFolderTest, RemovesReadOnlyContentAndDeletesLinksWithoutFollowingT
     fs::create_directory_symlink(m_outside, m_game / "folder-link");
     fs::create_directories(m_game / "empty");
 
-    launcher::InstallFolder folder = launcher::CheckInstallFolder(
+    settings::InstallFolder folder = settings::CheckInstallFolder(
         "C:\\Program files\\Kelvo software\\Zelk\\", "Zelk", Home());
     ASSERT_EQ(folder.verdict, FolderVerdict::Folder);
-    launcher::RemovalOutcome out = launcher::RemoveInstallFolder(folder, Home());
+    settings::RemovalOutcome out = settings::RemoveInstallFolder(folder, Home());
     EXPECT_TRUE(out.removed);
     EXPECT_TRUE(out.left.empty());
     EXPECT_FALSE(fs::exists(fs::symlink_status(m_game)));
@@ -117,18 +122,18 @@ TEST_F(InstallFolderTest, RemovesReadOnlyContentAndDeletesLinksWithoutFollowingT
 TEST_F(InstallFolderTest, RemovesNothingThatWasNotAcceptedOrThatChangedSince)
 {
     // A refused folder is never touched, whatever the caller passes.
-    launcher::InstallFolder link = launcher::CheckInstallFolder("C:\\links\\Zelk\\", "Zelk", Home());
+    settings::InstallFolder link = settings::CheckInstallFolder("C:\\links\\Zelk\\", "Zelk", Home());
     ASSERT_EQ(link.verdict, FolderVerdict::Link);
-    EXPECT_FALSE(launcher::RemoveInstallFolder(link, Home()).removed);
+    EXPECT_FALSE(settings::RemoveInstallFolder(link, Home()).removed);
     EXPECT_TRUE(fs::exists(m_game / "Zelk"));
 
     // The folder was checked, then replaced by a link to a folder outside: the removal sees the link.
-    launcher::InstallFolder folder = launcher::CheckInstallFolder(
+    settings::InstallFolder folder = settings::CheckInstallFolder(
         "C:\\Program files\\Kelvo software\\Zelk\\", "Zelk", Home());
     ASSERT_EQ(folder.verdict, FolderVerdict::Folder);
     fs::rename(m_game, m_root / "moved");
     fs::create_directory_symlink(m_outside / "Zelk", m_game);
-    launcher::RemovalOutcome out = launcher::RemoveInstallFolder(folder, Home());
+    settings::RemovalOutcome out = settings::RemoveInstallFolder(folder, Home());
     EXPECT_FALSE(out.removed);
     ASSERT_EQ(out.left.size(), 1u);
     EXPECT_EQ(out.left[0].path, m_game.string());

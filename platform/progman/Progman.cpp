@@ -234,6 +234,61 @@ std::vector<std::string> GroupEntryFiles(const std::string& group)
     return out;
 }
 
+int DeleteEntriesIn(const std::string& folder)
+{
+    auto trimmed = [](std::string p)
+    {
+        while (p.size() > 1 && p.back() == '/')
+            p.pop_back();
+        return p;
+    };
+    const std::string root = trimmed(folder);
+    if (root.empty() || root == "/") return 0;
+    auto unescape = [](std::string_view v)
+    {
+        std::string out;
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            if (v[i] != '\\' || i + 1 == v.size())
+            {
+                out += v[i];
+                continue;
+            }
+            const char c = v[++i];
+            out += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+        }
+        return out;
+    };
+    int deleted = 0;
+    std::vector<std::string> groups; // ids of the groups that lost an item
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(ApplicationsDir(), ec))
+    {
+        const std::string n = e.path().filename().string();
+        const size_t sep = n.find("--");
+        if (n.rfind("progman-", 0) != 0 || sep == std::string::npos || e.path().extension() != ".desktop")
+            continue;
+        std::ifstream in(e.path());
+        std::string line, path;
+        while (std::getline(in, line))
+            if (line.rfind("Path=", 0) == 0) path = trimmed(unescape(std::string_view(line).substr(5)));
+        if (path != root && path.rfind(root + "/", 0) != 0) continue;
+        std::error_code rec;
+        if (fs::remove(e.path(), rec)) ++deleted;
+        groups.push_back(n.substr(8, sep - 8));
+    }
+    for (const std::string& id : groups)
+    {
+        bool left = false;
+        for (const auto& e : fs::directory_iterator(ApplicationsDir(), ec))
+            left = left || e.path().filename().string().rfind("progman-" + id + "--", 0) == 0;
+        if (left) continue;
+        fs::remove(MenusDir() / ("progman-" + id + ".menu"), ec);
+        fs::remove(DirectoriesDir() / ("progman-" + id + ".directory"), ec);
+    }
+    return deleted;
+}
+
 bool CProgmanConversation::ExecuteMacro(std::string_view text)
 {
     const auto macros = ParseMacros(text);
@@ -317,7 +372,20 @@ bool CProgmanConversation::AddItem(const std::string& cmdLine, const std::string
         std::string dir = win32::ResolvePath(workDir);
         if (fs::path(dir).is_absolute()) entry += "Path=" + EscapeDesktopString(dir) + "\n";
     }
-    const std::string icon = iconFile.empty() ? std::string() : win32::ResolvePath(iconFile);
+    std::string icon = iconFile.empty() ? std::string() : win32::ResolvePath(iconFile);
+    // A program's icon is the one it holds on Windows; here it is a picture beside the program with the
+    // program's name ("Game.exe": Game.ico, Game.png, ...).
+    if (!icon.empty() && !IsPicture(icon))
+    {
+        const std::string program = win32::ProgramName(icon);
+        icon.clear();
+        for (const char* ext : {".ico", ".png", ".svg", ".xpm", ".bmp"})
+            if (IsPicture(program + ext))
+            {
+                icon = program + ext;
+                break;
+            }
+    }
     entry += "Icon=" + EscapeDesktopString(IsPicture(icon) ? icon : std::string("applications-games")) + "\n";
     entry += "Terminal=false\nCategories=X-Progman-" + Id(m_group) + ";\n";
     const fs::path file = ApplicationsDir() / ("progman-" + Id(m_group) + "--" + Id(itemName) + ".desktop");

@@ -38,6 +38,10 @@ private:
     std::string m_group;
 };
 
+// Deletes every item whose working folder is the real folder given or lies inside it, and each group
+// left without items by that; the number of items deleted.
+int DeleteEntriesIn(const std::string& folder);
+
 // A macro argument as it may stand between the parentheses: quoted when it holds a separator; nothing
 // when it cannot be written (a double quote or a line break in it).
 std::optional<std::string> QuoteMacroArgument(std::string_view arg);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -19,9 +20,12 @@ const TPropInfo* TComponent::FindProperty(std::string_view name) const
     return nullptr;
 }
 
-void TComponent::PublishInt(std::string name, std::function<long long()> get, std::function<void(long long)> set)
+void TComponent::PublishInt(std::string name, std::function<long long()> get,
+                            std::function<void(long long)> set, long long minValue, long long maxValue)
 {
     TPropInfo p;
+    p.MinValue = minValue;
+    p.MaxValue = maxValue;
     p.Name = std::move(name);
     p.Kind = tkInteger;
     p.GetOrd = std::move(get);
@@ -90,10 +94,11 @@ void TStrings::SaveToFile(const std::string& fileName) const
 {
     const std::string path = RealPath(fileName);
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw EFCreateError(fileName);
+    if (!f) throw EFCreateError(fileName, SystemReason(errno));
     const std::string bytes = win32::Utf8ToCp1251(Text());
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok) throw EWriteError(fileName);
+    const int writeError = ok ? 0 : errno;
+    if (std::fclose(f) != 0 || !ok) throw EWriteError(fileName, SystemReason(ok ? errno : writeError));
 }
 
 void TStrings::LoadFromFile(const std::string& fileName)
@@ -104,6 +109,11 @@ void TStrings::LoadFromFile(const std::string& fileName)
     ss << in.rdbuf();
     if (in.bad()) throw EReadError(fileName);
     SetText(win32::Cp1251ToUtf8(ss.str()));
+}
+
+std::string SystemReason(int error)
+{
+    return std::strerror(error);
 }
 
 std::string RealPath(std::string_view name)

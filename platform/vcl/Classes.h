@@ -46,6 +46,8 @@ struct TPropInfo
     std::string Name;
     TTypeKind Kind = tkInteger;
     std::vector<std::string> Identifiers; // enumeration values in order, or set members by bit
+    // An integer read from a file outside this range keeps the current value.
+    long long MinValue = INT32_MIN, MaxValue = INT32_MAX;
     std::function<long long()> GetOrd;
     std::function<void(long long)> SetOrd;
     std::function<std::string()> GetStr;
@@ -64,7 +66,8 @@ public:
     const TPropInfo* FindProperty(std::string_view name) const;
 
 protected:
-    void PublishInt(std::string name, std::function<long long()> get, std::function<void(long long)> set);
+    void PublishInt(std::string name, std::function<long long()> get, std::function<void(long long)> set,
+                    long long minValue = INT32_MIN, long long maxValue = INT32_MAX);
     void PublishEnum(std::string name, std::vector<std::string> ids, std::function<long long()> get,
                      std::function<void(long long)> set);
     void PublishString(std::string name, std::function<std::string()> get,
@@ -108,32 +111,51 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// Stream errors with the framework's texts; each remembers the file it was about.
+// Stream errors with the framework's texts; each remembers the file it was about and, where the system
+// gave one, its reason ("No space left on device"), which the text alone does not tell the user.
 class EStreamError : public std::runtime_error
 {
 public:
-    EStreamError(const std::string& text, std::string_view file) : std::runtime_error(text), FileName(file) {}
+    EStreamError(const std::string& text, std::string_view file, std::string reason = {})
+        : std::runtime_error(text), FileName(file), Reason(std::move(reason))
+    {
+    }
     std::string FileName;
+    std::string Reason;
 };
+// The system's text for an error number.
+std::string SystemReason(int error);
 class EFCreateError : public EStreamError
 {
 public:
-    explicit EFCreateError(std::string_view file) : EStreamError("Cannot create file " + std::string(file), file) {}
+    explicit EFCreateError(std::string_view file, std::string reason = {})
+        : EStreamError("Cannot create file " + std::string(file), file, std::move(reason))
+    {
+    }
 };
 class EFOpenError : public EStreamError
 {
 public:
-    explicit EFOpenError(std::string_view file) : EStreamError("Cannot open file " + std::string(file), file) {}
+    explicit EFOpenError(std::string_view file, std::string reason = {})
+        : EStreamError("Cannot open file " + std::string(file), file, std::move(reason))
+    {
+    }
 };
 class EReadError : public EStreamError
 {
 public:
-    explicit EReadError(std::string_view file = {}) : EStreamError("Stream read error", file) {}
+    explicit EReadError(std::string_view file = {}, std::string reason = {})
+        : EStreamError("Stream read error", file, std::move(reason))
+    {
+    }
 };
 class EWriteError : public EStreamError
 {
 public:
-    explicit EWriteError(std::string_view file = {}) : EStreamError("Stream write error", file) {}
+    explicit EWriteError(std::string_view file = {}, std::string reason = {})
+        : EStreamError("Stream write error", file, std::move(reason))
+    {
+    }
 };
 
 // A Windows-style file name as a real path (see the path rules of the Windows layer).

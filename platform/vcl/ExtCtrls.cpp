@@ -70,7 +70,10 @@ TTimer::TTimer(TForm* owner, std::string name) : m_timer(new QTimer(owner))
     QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] {
         if (OnTimer) OnTimer(this);
     });
-    PublishInt("Interval", [this] { return m_interval; }, [this](long long v) { SetInterval(static_cast<int>(v)); });
+    // An interval is a count of milliseconds: a negative one keeps the timer's own.
+    PublishInt(
+        "Interval", [this] { return m_interval; }, [this](long long v) { SetInterval(static_cast<int>(v)); },
+        0, INT32_MAX);
     PublishInt("Tag", [this] { return Tag; }, [this](long long v) { Tag = v; });
     Update();
 }

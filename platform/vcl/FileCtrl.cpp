@@ -82,10 +82,17 @@ TDirectoryOutline::TDirectoryOutline(QWidget* parent, std::string name)
     m_tree->header()->hide();
     m_tree->setFrameShape(QFrame::Box);
     SetDrive('C');
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-        m_directory = ToWindowsPath(m_model->filePath(i).toStdString());
-        if (OnChange) OnChange(this);
-    });
+    // The folder changes when the user selects one (a click, the keys). The view also makes its first row
+    // current, without selecting it, when it merely gets the focus (a page hiding the focused edit, a
+    // dialog closing); that is no choice of the user's and must not overwrite a folder typed in the edit.
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this]
+            {
+                const QModelIndexList rows = m_tree->selectionModel()->selectedRows();
+                if (rows.isEmpty()) return;
+                m_directory = ToWindowsPath(m_model->filePath(rows.front()).toStdString());
+                if (OnChange) OnChange(this);
+            });
     connect(m_tree, &QTreeView::clicked, this, [this] {
         if (OnClick) OnClick(this);
     });

@@ -99,7 +99,7 @@ void CopyRealFile(const std::string& src, const std::string& dst, std::string_vi
     Fd in;
     in.fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) throw EFOpenError(std::string(source));
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) throw EFOpenError(std::string(source), SystemReason(errno));
 
     const mode_t mode = ((st.st_mode & 0111) ? 0777 : 0666) & ~Umask();
     Fd out;
@@ -110,11 +110,11 @@ void CopyRealFile(const std::string& src, const std::string& dst, std::string_vi
     {
         struct stat dstat;
         if (::stat(dst.c_str(), &dstat) == 0 && (S_ISDIR(dstat.st_mode) || (dstat.st_mode & 0222) == 0))
-            throw EFCreateError(std::string(dest));
+            throw EFCreateError(std::string(dest), SystemReason(S_ISDIR(dstat.st_mode) ? EISDIR : EACCES));
         out.fd = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
         if (out.fd >= 0) ::fchmod(out.fd, mode);
     }
-    if (out.fd < 0) throw EFCreateError(std::string(dest));
+    if (out.fd < 0) throw EFCreateError(std::string(dest), SystemReason(errno));
 
     if (gauge)
     {
@@ -139,18 +139,18 @@ void CopyRealFile(const std::string& src, const std::string& dst, std::string_vi
                 continue;
             }
             if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EROFS || errno == EFBIG))
-                throw EWriteError(dest);
-            if (n < 0) throw EReadError(source);
+                throw EWriteError(dest, SystemReason(errno));
+            if (n < 0) throw EReadError(source, SystemReason(errno));
         }
         else
         {
             if (buffer.empty()) buffer.resize(1u << 20);
             n = ::read(in.fd, buffer.data(), buffer.size());
-            if (n < 0) throw EReadError(source);
+            if (n < 0) throw EReadError(source, SystemReason(errno));
             for (ssize_t off = 0; off < n;)
             {
                 const ssize_t w = ::write(out.fd, buffer.data() + off, static_cast<size_t>(n - off));
-                if (w <= 0) throw EWriteError(dest);
+                if (w <= 0) throw EWriteError(dest, SystemReason(w < 0 ? errno : ENOSPC));
                 off += w;
             }
         }
@@ -163,7 +163,7 @@ void CopyRealFile(const std::string& src, const std::string& dst, std::string_vi
     ::futimens(out.fd, times);
     const int fd = out.fd;
     out.fd = -1;
-    if (::close(fd) != 0) throw EWriteError(dest);
+    if (::close(fd) != 0) throw EWriteError(dest, SystemReason(errno));
     if (gauge) gauge->SetProgress(0);
 }
 } // namespace vcl

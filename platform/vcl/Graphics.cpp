@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace vcl
@@ -40,8 +41,10 @@ QFont TFont::ToQFont() const
     QFont f(QString::fromStdString(Name));
     f.setStyleHint(Pitch == fpFixed ? QFont::Monospace : QFont::SansSerif);
     // A negative height is the character height; a positive one includes the internal leading.
-    const int px = Height < 0 ? -Height : std::max(1, Height * 7 / 8);
-    f.setPixelSize(std::max(1, px));
+    // In 64 bits: the height may be any int, and -INT_MIN or INT_MAX * 7 do not fit in one.
+    const long long h = Height;
+    const long long px = h < 0 ? -h : h * 7 / 8;
+    f.setPixelSize(static_cast<int>(std::clamp(px, 1LL, 1LL << 16)));
     f.setBold(Style & fsBold);
     f.setItalic(Style & fsItalic);
     f.setUnderline(Style & fsUnderline);

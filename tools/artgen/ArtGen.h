@@ -38,6 +38,8 @@ void WriteEbonyBoard(std::vector<ArtFile>& out); // doska2.brd and its textures
 void WriteJadeStones(std::vector<ArtFile>& out); // S2-L.tga, S2-D.tga
 void WriteEbonyTheme(std::vector<ArtFile>& out); // Malahit.bmp, Ebony.tem
 void WriteFrameIcons(std::vector<ArtFile>& out); // Toolbar128.bmp, MenuBar131.bmp, Icon128.bmp
+// The game's icon (Icon128.bmp's picture; the disc also puts it beside the game for its menu entry).
+Image PaintGameIcon();
 // The disc's menu.
 void WriteLauncherPictures(std::vector<ArtFile>& out); // autog.bmp, kelvo.bmp, rilo.bmp, rotau.bmp
 

@@ -1,5 +1,6 @@
 #include "tools/artgen/Disc.h"
 
+#include "tools/artgen/ArtGen.h"
 #include "tools/artgen/StrokeFont.h"
 
 #include <cmath>
@@ -506,6 +507,9 @@ std::vector<DiscFile> GenerateDisc()
         icon.FillRoundRect(8, 7 + i * 3.5f, i == 5 ? 18 : 24, 8.2f + i * 3.5f, 0.5f, Rgb(60, 60, 90));
     icon.FillCircle(23, 25, 4, Rgb(255, 140, 0));
     out.push_back({"gdata/readme.ico", EncodeIcon(icon)});
+    // The game's icon beside the game, named like it: its menu entry shows it, as a program's own icon
+    // is shown on Windows.
+    out.push_back({"Install/Orvane.ico", EncodeIcon(PaintGameIcon())});
     const std::string licence = Cp1251(LicenceText()), readme = Cp1251(ReadmeText());
     out.push_back({"license.txt", Bytes(licence.begin(), licence.end())});
     out.push_back({"Install/Readme.txt", Bytes(readme.begin(), readme.end())});

@@ -116,11 +116,16 @@ void WriteFrameIcons(std::vector<ArtFile>& out)
         system.FillCircle(px, py, 1.4f, Rgb(40, 40, 48));
     out.push_back({Place::Art, "MenuBar131.bmp", EncodeBmp(system)});
 
-    // Icon 128: a board with a white and a black stone.
+    out.push_back({Place::Art, "Icon128.bmp", EncodeBmp(PaintGameIcon())});
+}
+
+Image PaintGameIcon()
+{
+    // A board with a white and a black stone.
     Image icon(32, 32, Rgb(150, 96, 52));
     icon.FillRoundRect(3, 3, 29, 29, 2, Rgb(225, 205, 165));
     icon.FillCircle(11, 16, 6, Rgb(245, 240, 225));
     icon.FillCircle(21, 16, 6, Rgb(40, 40, 48));
-    out.push_back({Place::Art, "Icon128.bmp", EncodeBmp(icon)});
+    return icon;
 }
 } // namespace artgen

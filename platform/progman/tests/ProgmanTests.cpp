@@ -136,6 +136,68 @@ TEST_F(ProgmanTest, GroupWithGameAndReadmeItemsThenDeleted)
     EXPECT_FALSE(other.ExecuteMacro("[AddItem(x,y)]")) << "no group created in this conversation";
 }
 
+TEST_F(ProgmanTest, AProgramsItemShowsThePictureBesideItOfItsName)
+{
+    const fs::path dir = m_home / "Games" / "Orvane";
+    struct Case
+    {
+        const char* iconFile;
+        std::vector<const char*> pictures; // beside the program
+        std::string icon;
+    } const cases[] = {
+        {"C:\\Games\\Orvane\\Orvane.exe", {"Orvane.ico"}, (dir / "Orvane.ico").string()},
+        {"C:\\Games\\Orvane\\Orvane.exe", {"Orvane.png", "Orvane.bmp"}, (dir / "Orvane.png").string()},
+        {"C:\\Games\\Orvane\\Orvane.exe", {"Other.ico"}, "applications-games"},
+        {"C:\\Games\\Orvane\\Orvane.ico", {"Orvane.ico"}, (dir / "Orvane.ico").string()},
+        {"C:\\Games\\Orvane\\missing.ico", {}, "applications-games"},
+        {"", {"Orvane.ico"}, "applications-games"},
+    };
+    for (const Case& c : cases)
+    {
+        for (const char* p : {"Orvane.ico", "Orvane.png", "Orvane.bmp", "Other.ico"})
+            fs::remove(dir / p);
+        for (const char* p : c.pictures)
+            std::ofstream(dir / p) << "picture";
+        CProgmanConversation dde;
+        ASSERT_TRUE(dde.CreateGroup("Orvane"));
+        ASSERT_TRUE(
+            dde.AddItem("C:\\Games\\Orvane\\Orvane.exe", "Orvane", c.iconFile, "C:\\Games\\Orvane\\"));
+        const auto entries = GroupEntryFiles("Orvane");
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(LinesStartingWith(Read(entries[0]), "Icon="), std::vector<std::string>{"Icon=" + c.icon})
+            << c.iconFile;
+        dde.DeleteGroup("Orvane");
+    }
+}
+
+TEST_F(ProgmanTest, EntriesInARemovedFolderGoWhateverTheirGroup)
+{
+    CProgmanConversation dde;
+    for (const char* group : {"Orvane", "Зелкора", "Other"})
+    {
+        ASSERT_TRUE(dde.CreateGroup(group));
+        const std::string folder =
+            std::string(group) == "Other" ? "C:\\Games\\Orvane2\\" : "C:\\Games\\Orvane\\";
+        ASSERT_TRUE(dde.AddItem(folder + "Orvane", "Game", "", folder));
+        ASSERT_TRUE(dde.AddItem(folder + "Readme.txt", "Readme", "", folder + "Docs\\"));
+    }
+    ASSERT_TRUE(dde.CreateGroup("Mixed"));
+    ASSERT_TRUE(dde.AddItem("C:\\Games\\Orvane\\Orvane", "Game", "", "C:\\Games\\Orvane"));
+    ASSERT_TRUE(dde.AddItem("C:\\Games\\Orvane2\\Orvane", "Game 2", "", "C:\\Games\\Orvane2"));
+
+    EXPECT_EQ(DeleteEntriesIn((m_home / "Games" / "Orvane").string() + "/"), 5);
+    for (const char* gone : {"Orvane", "Зелкора"})
+    {
+        EXPECT_TRUE(GroupEntryFiles(gone).empty()) << gone;
+        EXPECT_FALSE(fs::exists(GroupMenuFile(gone))) << gone;
+        EXPECT_FALSE(fs::exists(GroupDirectoryFile(gone))) << gone;
+    }
+    EXPECT_EQ(GroupEntryFiles("Other").size(), 2u) << "a folder of a longer name is another folder";
+    EXPECT_EQ(GroupEntryFiles("Mixed").size(), 1u);
+    EXPECT_TRUE(fs::exists(GroupMenuFile("Mixed"))) << "a group that keeps an item stays";
+    EXPECT_EQ(DeleteEntriesIn("/"), 0);
+}
+
 TEST_F(ProgmanTest, NamesCannotAddEntriesOrKeys)
 {
     CProgmanConversation dde;

@@ -1,17 +1,22 @@
 // Lines in files, timers, pictures and message dialogs of the form kit.
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/FileUtil.h"
 #include "platform/vcl/Gauges.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win32/Paths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace vcl;
@@ -120,6 +125,42 @@ TEST(Dialogs, TheHookSeesTheRequestAndAnswers)
     EXPECT_EQ(seen.back().Caption, "Title");
     EXPECT_EQ(seen.back().Kind, -1);
     SetMessageHook(prev);
+}
+
+TEST(FolderOutline, OnlyTheUsersChoiceChangesTheFolder)
+{
+    // Getting the focus (a page hiding the focused edit, a dialog closing) makes the view's first row
+    // current without selecting it: no choice, so no change. A click is one.
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("outline-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home / "Documents");
+    std::filesystem::create_directories(home / "Games");
+    win32::SetHomeDirForTesting(home.string());
+    {
+        TForm form("Form");
+        auto* outline = new TDirectoryOutline(&form, "Directories");
+        outline->SetBounds(0, 0, 240, 200);
+        std::vector<std::string> changes;
+        outline->OnChange = [&](TObject*) { changes.push_back(outline->Directory()); };
+        form.Show();
+        auto* tree = outline->findChild<QTreeView*>();
+        ASSERT_NE(tree, nullptr);
+        QElapsedTimer t;
+        t.start();
+        while (tree->model()->rowCount(tree->rootIndex()) < 2 && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(tree->model()->rowCount(tree->rootIndex()), 2);
+
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(tree, &focus);
+        EXPECT_TRUE(tree->currentIndex().isValid()) << "the view made a row current";
+        EXPECT_TRUE(changes.empty());
+
+        const QModelIndex games = tree->model()->index(1, 0, tree->rootIndex());
+        tree->selectionModel()->select(games, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        EXPECT_EQ(changes, std::vector<std::string>{"C:\\" + tree->model()->data(games).toString().toStdString()});
+    }
+    win32::SetHomeDirForTesting("");
+    std::filesystem::remove_all(home);
 }
 
 TEST(FileUtil, CopyKeepsTimeAndRunBitsAndDrivesTheGauge)

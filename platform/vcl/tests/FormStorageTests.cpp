@@ -4,8 +4,15 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/IniFile.h"
 
+#include "platform/vcl/ExtCtrls.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace vcl;
 
@@ -66,6 +73,8 @@ TEST(Scrambling, RoundTripsAndReadsTheDocumentedForm)
     EXPECT_EQ(UnscrambleStoredValue("zz", "\x01"), std::string(1, static_cast<char>(32 ^ 1)));
     EXPECT_EQ(UnscrambleStoredValue("40434", "\x01"), "AB");
     EXPECT_EQ(UnscrambleStoredValue("G1", "\x01"), "!");
+    // Pairs are the file's 8-bit characters: a Cyrillic letter is one of them, not two.
+    EXPECT_EQ(UnscrambleStoredValue("Ж4142", "\x01"), "\x21\x15");
     EXPECT_EQ(ScrambleStoredValue("as is", ""), "as is");
     // Another key string reads as other text, silently.
     EXPECT_NE(UnscrambleStoredValue(ScrambleStoredValue("Zelk", "one"), "two"), "Zelk");
@@ -128,6 +137,108 @@ TEST(FormStorage, FontKeysAreReadInOrderSoSizeOverridesHeight)
     g.Restore("Caption1_FontHeight=-13\r\nCaption1_FontStyle=fsBold\r\n");
     EXPECT_EQ(g.label->Font().Height, -13);
     EXPECT_EQ(g.label->Font().Style, 0) << "a set must be written in brackets";
+}
+
+TEST(FormStorage, NumbersOutsideTheirRangeKeepTheBuiltInValue)
+{
+    struct Case
+    {
+        const char* lines;
+        int height, charset;
+    } const cases[] = {
+        {"Caption1_FontHeight=-14000000\r\n", -11, 1},
+        {"Caption1_FontHeight=2147483647\r\n", -11, 1},
+        {"Caption1_FontHeight=-2147483648\r\n", -11, 1},
+        {"Caption1_FontSize=99999999\r\n", -11, 1},
+        {"Caption1_FontSize=-2147483648\r\n", -11, 1},
+        {"Caption1_FontCharset=1000\r\n", -11, 1},
+        {"Caption1_FontHeight=-500\r\nCaption1_FontCharset=255\r\n", -500, 255},
+        {"Caption1_FontSize=375\r\n", -500, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Fixture f;
+        f.Restore(c.lines);
+        EXPECT_EQ(f.label->Font().Height, c.height) << c.lines;
+        EXPECT_EQ(f.label->Font().Charset, c.charset) << c.lines;
+        EXPECT_GE(f.label->Font().ToQFont().pixelSize(), 1) << c.lines;
+    }
+    // A timer's interval is a count of milliseconds.
+    TForm form("Form");
+    TTimer timer(&form, "Pictimer");
+    timer.SetInterval(17000);
+    TFormStorage storage(&form, "Storage");
+    storage.IniSection = "S";
+    storage.StoredProps = {"Pictimer.Interval"};
+    for (const char* v : {"-1", "4294967295"})
+    {
+        win32::CIniFile ini;
+        ini.LoadFromText(std::string("[S]\r\nPictimer_Interval=") + v + "\r\n");
+        storage.Restore(ini);
+        EXPECT_EQ(timer.Interval(), 17000) << v;
+    }
+    // The font itself copes with any height it is given.
+    for (int h : {INT_MIN, INT_MAX, 0})
+    {
+        TFont font;
+        font.Height = h;
+        EXPECT_GE(font.ToQFont().pixelSize(), 1) << h;
+    }
+}
+
+TEST(FormStorage, AFileThatIsThereMustBeASettingsFile)
+{
+    const std::string section = "[Kelvo software installer]\r\n";
+    struct Case
+    {
+        std::string text;
+        TStorageFault fault;
+        int line;
+    } const cases[] = {
+        {section + "GameName=4f\r\n", TStorageFault::None, 0},
+        {"; comment\n\n" + section + "  \r\nA=\r\n[Other]\r\nB=1\r\n", TStorageFault::None, 0},
+        {"", TStorageFault::Empty, 0},
+        {" \r\n\r\n", TStorageFault::Empty, 0},
+        {section + "GameName=4f", TStorageFault::CutShort, 2},
+        {section + "GameName=" + std::string(4096, 'a') + "\r\n", TStorageFault::LineTooLong, 2},
+        {section + "GameName=" + std::string(4086, 'a') + "\r\n", TStorageFault::None, 0},
+        {section + "no equals sign\r\n", TStorageFault::NotInForm, 2},
+        {section + std::string("A=b\0c\r\n", 7), TStorageFault::NotInForm, 2},
+        {"[Other]\r\nGameName=4f\r\n", TStorageFault::NoSection, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const TStorageError e = TFormStorage::CheckText(c.text, "Kelvo software installer");
+        EXPECT_EQ(e.Fault, c.fault) << c.text.substr(0, 60);
+        EXPECT_EQ(e.Line, c.line) << c.text.substr(0, 60);
+    }
+
+    // From a file: missing is fine, a folder is unreadable, a huge file is refused without reading it.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("storage-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.dat");
+    std::ofstream(dir / "huge.dat", std::ios::binary)
+        << section << std::string(TFormStorage::kMaxFileBytes, ';');
+    std::ofstream(dir / "bad.dat", std::ios::binary) << section << "GameName=41\r\nbroken";
+    struct FileCase
+    {
+        const char* name;
+        bool ok;
+        TStorageFault fault;
+    } const files[] = {{"none.dat", true, TStorageFault::None},
+                       {"folder.dat", false, TStorageFault::Unreadable},
+                       {"huge.dat", false, TStorageFault::TooLarge},
+                       {"bad.dat", false, TStorageFault::CutShort}};
+    for (const FileCase& c : files)
+    {
+        Fixture f;
+        f.storage.IniFileName = (dir / c.name).string();
+        EXPECT_EQ(f.storage.RestoreFormPlacement(), c.ok) << c.name;
+        EXPECT_EQ(f.storage.Error.Fault, c.fault) << c.name;
+        EXPECT_EQ(f.storage.StoredValue("GameName"), "Built-in")
+            << c.name << ": nothing of a bad file is used";
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(FormStorage, FormVersionAndMissingOrEmptyKeys)

@@ -1,4 +1,4 @@
-#include "launcher/InstallFolder.h"
+#include "install/InstallFolder.h"
 
 #include "platform/win32/IniFile.h"
 
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace launcher
+namespace settings
 {
 namespace
 {
@@ -138,7 +138,9 @@ Walk WalkToFolder(std::string_view markerLine, std::string_view directoryName, c
     }
     else if (!line.empty() && line[0] == '/')
     {
-        std::vector<std::string> all = Split(line, false);
+        // The installer writes "/home/.../Games\Zelk\" for a folder typed as a real path, and copies into
+        // it by the same rules as a "C:\" one.
+        std::vector<std::string> all = Split(line, true);
         std::vector<std::string> home = Split(homeDir, false);
         for (const std::string& c : all)
             if (c == "." || c == "..")
@@ -154,6 +156,7 @@ Walk WalkToFolder(std::string_view markerLine, std::string_view directoryName, c
             return w;
         }
         rel.assign(all.begin() + static_cast<std::ptrdiff_t>(home.size()), all.end());
+        anyCase = true;
     }
     else
         return w; // relative: NotAbsolute
@@ -349,4 +352,4 @@ RemovalOutcome RemoveInstallFolder(const InstallFolder& folder, const std::strin
     out.removed = true;
     return out;
 }
-} // namespace launcher
+} // namespace settings

@@ -2,12 +2,13 @@
 // The installed game's folder as the marker file names it, and its removal. Uninstall deletes a whole
 // folder tree on the strength of one line of text, so the line is checked first: the folder must be this
 // game's folder inside the home folder, reached without passing through a link, and the removal itself
-// never follows a link or leaves the folder's file system.
+// never follows a link or leaves the folder's file system. The installer asks the same check of the
+// folder it is about to install into, so that it never installs where Uninstall would refuse to go.
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace launcher
+namespace settings
 {
 enum class FolderVerdict
 {
@@ -29,7 +30,8 @@ struct InstallFolder
 
 // Checks the marker's first line against the game's folder name (the stored value Directory) and the
 // home folder, which stands for drive C:. Both "C:\Program files\...\Zelk\" and a real absolute path are
-// read; no other drive exists.
+// read, by the path rules every file name follows: '\' and '/' both separate, and a component is matched
+// exactly first, then without regard to letter case. No other drive exists.
 InstallFolder CheckInstallFolder(std::string_view markerLine, std::string_view directoryName,
                                  const std::string& homeDir);
 
@@ -52,4 +54,4 @@ struct RemovalOutcome
 // reached from the home folder component by component, so a link put in its way in the meantime is not
 // followed either.
 RemovalOutcome RemoveInstallFolder(const InstallFolder& folder, const std::string& homeDir);
-} // namespace launcher
+} // namespace settings
