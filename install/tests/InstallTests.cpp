@@ -356,7 +356,10 @@ TEST_F(InstallTest, TheMarkerIsWrittenOnlyOverAMarkerAndNeverThroughALink)
         EXPECT_EQ(m_messages.back().Kind, mtError) << c.what;
         EXPECT_NE(m_messages.back().Text.find("Orvanepath.sys"), std::string::npos) << m_messages.back().Text;
         EXPECT_EQ(fs::symlink_status(m_home / "Orvanepath.sys").type(), before) << c.what;
-        if (!text.empty()) EXPECT_EQ(Read(m_home / "Orvanepath.sys"), text) << c.what;
+        if (!text.empty())
+        {
+            EXPECT_EQ(Read(m_home / "Orvanepath.sys"), text) << c.what;
+        }
         EXPECT_EQ(m_form->Page(), 2) << c.what << ": back on the folder page";
     }
 }
