@@ -164,10 +164,13 @@ class CCountingServer : public CGameServer
 {
 public:
     using CGameServer::CGameServer;
+    // Counted once the server has let the slot go: counted before, the host's next game could send its state
+    // to the slot of the player that had just left, and note a state its next opponent never saw.
     int OnPlayerRemoved(int nSlot) override
     {
+        const int result = CGameServer::OnPlayerRemoved(nSlot);
         ++nRemoved;
-        return CGameServer::OnPlayerRemoved(nSlot);
+        return result;
     }
     std::atomic<int> nRemoved{0};
 };
@@ -222,7 +225,8 @@ int RunHost(CRun& run, int nGames)
             {
             }
             if (g.m_bGameOver) break;
-            if (server.IsPlayerAccepted(0))
+            // The opponent plays from the game state on: accepted, its state may still wait in the queue.
+            if (server.IsPlayerAccepted(0) && run.end.bStateWentOut)
                 run.Step();
             else
                 run.Pump(5);

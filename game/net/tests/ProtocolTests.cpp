@@ -290,6 +290,8 @@ TEST_F(ProtocolFixture, ASecondClientIsRefusedWithReasonTwo)
     // After the first leaves, the next client gets the slot again; its leaving ended the host's match.
     first.Stop();
     ASSERT_TRUE(WaitFor([&] { return server.m_nPlayersConnected.load() == 0; }));
+    // The count drops before the window hears of it, on the transport's thread.
+    EXPECT_TRUE(WaitFor([&] { return window.nSessionEnds.load() == 1; }));
     EXPECT_EQ(window.nSessionEnds.load(), 1);
     CGameClient third(&clientWindow);
     ASSERT_TRUE(Join(third));
