@@ -7,6 +7,7 @@
 #include "platform/mfc/win/Dialog.h"
 #include "platform/mfc/win/QtFramework.h"
 
+#include <QLabel>
 #include <QScreen>
 #include <QWindow>
 
@@ -83,6 +84,32 @@ TEST_F(WindowManager, DialogTitlesHaveRoomForTheirCaptionInBothSets)
                 });
             EXPECT_EQ(d.DoModal(), IDCANCEL);
         }
+    }
+    win32::SetResourceLanguage(win32::Language::English);
+}
+
+// The About box's credits each stand on one line: the team's name is not split over two.
+TEST_F(WindowManager, AboutCreditsStandOnOneLine)
+{
+    for (win32::Language lang : {win32::Language::English, win32::Language::Russian})
+    {
+        win32::SetResourceLanguage(lang);
+        CDialog d(IDD_ABOUTBOX);
+        CDialogHookScope hook(
+            [&](CDialog& dlg)
+            {
+                for (UINT id : {IDC_ABOUT_CREDIT1, IDC_ABOUT_CREDIT2, IDC_ABOUT_CREDIT3})
+                {
+                    auto* label = qobject_cast<QLabel*>(dlg.GetDlgItem(id));
+                    ASSERT_NE(label, nullptr);
+                    const int need = label->fontMetrics().horizontalAdvance(label->text());
+                    EXPECT_LE(need, label->contentsRect().width())
+                        << "\"" << label->text().toStdString() << "\" needs " << need << " px, base unit "
+                        << dlg.DluToPixelsX(4);
+                }
+                dlg.OnCancel();
+            });
+        EXPECT_EQ(d.DoModal(), IDCANCEL);
     }
     win32::SetResourceLanguage(win32::Language::English);
 }
