@@ -142,6 +142,28 @@ void BM_IdleCpuBoardStill(benchmark::State& state)
 }
 BENCHMARK(BM_IdleCpuBoardStill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// The same still board while the frame is not the active window (the player works in another program):
+// nothing changes, so nothing should be drawn and the processor should be left alone.
+void BM_IdleCpuBoardStillInactive(benchmark::State& state)
+{
+    COrvaneApp app;
+    if (!app.InitInstance())
+    {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    CMainFrame& frame = *app.GetMainFrame();
+    CIdleLoop loop(app);
+    Activate(frame);
+    RunAndMeasure(state, frame, 1500);
+    frame.OnActivate(FALSE);
+    RunAndMeasure(state, frame, 500);
+    for (auto _ : state)
+        RunAndMeasure(state, frame, 10000);
+    app.ExitInstance();
+}
+BENCHMARK(BM_IdleCpuBoardStillInactive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 // A right-button camera drag: the pointer moves every 4 ms, as a mouse does, so every frame differs.
 void BM_FramesWhileDragging(benchmark::State& state)
 {
@@ -159,7 +181,9 @@ void BM_FramesWhileDragging(benchmark::State& state)
     int step = 0;
     QTimer mouse;
     QObject::connect(&mouse, &QTimer::timeout,
-                     [&] { view.OnMouseMove(MK_RBUTTON, POINT{LONG(400 + (++step % 200)), 300}); });
+                     [&] {
+                         view.OnMouseMove(MK_RBUTTON, POINT{LONG(400 + (++step % 200)), 300});
+                     });
     mouse.start(4);
     RunAndMeasure(state, frame, 1000);
     for (auto _ : state)

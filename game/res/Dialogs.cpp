@@ -15,21 +15,21 @@ constexpr DWORD kRecordList =
 
 // ---- About (100) ----
 constexpr DlgItem enAbout[] = {
-    {DlgCtl::Static, IDC_ABOUT_VERSION, "Orvane Version 1.0", 10, 10, 170, 10, SS_NOPREFIX},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT1, "Rules, program and computer opponent: the Orvane team", 10, 24, 170,
+    {DlgCtl::Static, IDC_ABOUT_VERSION, "Orvane Version 1.0", 10, 10, 196, 10, SS_NOPREFIX},
+    {DlgCtl::Static, IDC_ABOUT_CREDIT1, "Rules, program and computer opponent: the Orvane team", 10, 24, 196,
      16, 0},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT2, "Board, stones and interface art: the Orvane team", 10, 42, 170, 16,
+    {DlgCtl::Static, IDC_ABOUT_CREDIT2, "Board, stones and interface art: the Orvane team", 10, 42, 196, 16,
      0},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT3, "Write to us: orvane@example.org", 10, 60, 170, 8, 0},
-    {DlgCtl::DefPushButton, IDOK, "OK", 70, 72, 50, 14, WS_TABSTOP | WS_GROUP},
+    {DlgCtl::Static, IDC_ABOUT_CREDIT3, "Write to us: orvane@example.org", 10, 60, 196, 8, 0},
+    {DlgCtl::DefPushButton, IDOK, "OK", 83, 72, 50, 14, WS_TABSTOP | WS_GROUP},
 };
 constexpr DlgItem ruAbout[] = {
-    {DlgCtl::Static, IDC_ABOUT_VERSION, "Орвейн Версия 1.0", 10, 10, 200, 10, SS_NOPREFIX},
+    {DlgCtl::Static, IDC_ABOUT_VERSION, "Орвейн Версия 1.0", 10, 10, 236, 10, SS_NOPREFIX},
     {DlgCtl::Static, IDC_ABOUT_CREDIT1, "Правила, программа и компьютерный противник: команда Орвейн", 10, 26,
-     200, 16, 0},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT2, "Доска, камни и оформление: команда Орвейн", 10, 46, 200, 16, 0},
-    {DlgCtl::Static, IDC_ABOUT_CREDIT3, "Пишите нам: orvane@example.org", 10, 66, 200, 8, 0},
-    {DlgCtl::DefPushButton, IDOK, "OK", 85, 88, 50, 14, WS_TABSTOP | WS_GROUP},
+     236, 16, 0},
+    {DlgCtl::Static, IDC_ABOUT_CREDIT2, "Доска, камни и оформление: команда Орвейн", 10, 46, 236, 16, 0},
+    {DlgCtl::Static, IDC_ABOUT_CREDIT3, "Пишите нам: orvane@example.org", 10, 66, 236, 8, 0},
+    {DlgCtl::DefPushButton, IDOK, "OK", 103, 88, 50, 14, WS_TABSTOP | WS_GROUP},
 };
 
 // ---- statistics bar (128), a child dialog; the texts are placeholders the frame replaces ----
@@ -96,14 +96,14 @@ constexpr DlgItem ruRollDelay[] = {
 };
 
 constexpr DialogTemplate enDialogs[] = {
-    {IDD_ABOUTBOX, "About Orvane", 190, 95, kFont, 8, enAbout},
+    {IDD_ABOUTBOX, "About Orvane", 216, 95, kFont, 8, enAbout},
     {IDD_BRIGHTNESS, "Texture Brightness", 118, 55, kFont, 8, enBrightness},
     {IDD_RECORD_TABLE, "Hall of Fame", 192, 119, kFont, 8, enRecords},
     {IDD_MOVE_DELAY, "Move Animation Delay", 118, 62, kFont, 8, enMoveDelay},
     {IDD_ROLL_DELAY, "Dieroll Delay", 118, 62, kFont, 8, enMoveDelay},
 };
 constexpr DialogTemplate ruDialogs[] = {
-    {IDD_ABOUTBOX, "О программке (и о нас, любимых)", 220, 111, kFont, 8, ruAbout},
+    {IDD_ABOUTBOX, "О программке (и о нас, любимых)", 256, 111, kFont, 8, ruAbout},
     {IDD_STATISTICS_BAR, nullptr, 340, 16, kFont, 8, ruStatistics, true},
     {IDD_BRIGHTNESS, "Яркость текстур", 129, 55, kFont, 8, ruBrightness},
     {IDD_RECORD_TABLE, "Таблица Рекордов", 192, 119, kFont, 8, ruRecords},

@@ -149,7 +149,13 @@ HRESULT C3DFramework::FollowClientSize()
 
 HRESULT C3DFramework::RenderStep()
 {
-    if (!m_pDevice || !m_bRenderReady) return S_OK;
+    if (!m_bRenderReady) return S_OK;
+    return RenderStepInactive();
+}
+
+HRESULT C3DFramework::RenderStepInactive()
+{
+    if (!m_pDevice) return S_OK;
     HRESULT hr = m_pDevice->TestCooperativeLevel();
     if (FAILED(hr))
     {

@@ -51,8 +51,11 @@ public:
     void SetDeviceWindow(ID3DPresentTarget* pTarget, CWnd* pNotifyWnd, UINT width = 0, UINT height = 0);
 
     // One frame: nothing while the device is lost; reset when it can be reset; else advance the scene when
-    // time moved on, render and present.
+    // time moved on, render and present. Nothing either while the ready flag is off (no device, or the
+    // window is not the active one).
     HRESULT RenderStep();
+    // The same frame while the window is not the active one: the caller decides that one is due.
+    HRESULT RenderStepInactive();
     // Releases the device and creates it again windowed (the only mode here), with the hooks around it.
     HRESULT ForceWindowedMode();
     // Ready flag off, invalidate and delete hooks, device and entry object released, CleanupScene.

@@ -190,6 +190,17 @@ void C3DView::RenderIdleFrame()
     RenderStep();
 }
 
+BOOL C3DView::RenderInactiveFrame()
+{
+    if (!m_pDevice || m_bRenderReady || !m_pWidget) return FALSE;
+    const unsigned long before = m_pWidget->GetNewFramesPresented();
+    CheckForLostFullscreen();
+    RenderStepInactive();
+    if (m_pWidget && m_pWidget->GetNewFramesPresented() != before) return TRUE;
+    if (m_pWidget) m_pWidget->EndUnchangedFrameWait();
+    return FALSE;
+}
+
 bool C3DView::IsFramePending() const
 {
     return m_pWidget && m_pWidget->IsFramePending();
@@ -537,7 +548,7 @@ void C3DView::OnTexturesFragment(UINT nID)
 
 void C3DView::OnUpdateTexturesFragment(CCmdUI* pCmdUI)
 {
-    const UINT nChosen = g_bAlwaysFragment      ? ID_TEXTURES_ALWAYS_FRAGMENT
+    const UINT nChosen = g_bAlwaysFragment     ? ID_TEXTURES_ALWAYS_FRAGMENT
                          : g_bFragmentTextures ? ID_TEXTURES_FRAGMENT_LARGE
                                                : ID_TEXTURES_NO_FRAGMENT;
     pCmdUI->SetRadio(pCmdUI->m_nID == nChosen);

@@ -51,6 +51,11 @@ public:
 
     // The idle pass: when the device is ready, checks it and renders one frame.
     void RenderIdleFrame();
+    // The idle pass while the window is not the active one (the ready flag off): records a frame and shows
+    // it only when it differs from the one on the screen, that is when the game, the scene or the window's
+    // size changed. TRUE when a new frame is on its way to the screen; an unchanged one costs its
+    // recording only and keeps no pace, so a still board wakes nothing.
+    BOOL RenderInactiveFrame();
     // The last presented frame is not on the screen yet (see CD3DWindow); never for a headless view.
     bool IsFramePending() const;
 

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -25,6 +26,9 @@ std::string g_strBackgroundPath; // until set, the default theme's MENU_BACK
 
 namespace
 {
+// How long after a restore the window manager may still be placing the window.
+constexpr int kRestoreSettleMs = 1000;
+
 // Pictures of the frame's resources, drawn at build time into the Art folder.
 constexpr const char* kToolbarStrip = "Art\\Toolbar128.bmp";
 constexpr const char* kMenuBarStrip = "Art\\MenuBar131.bmp";
@@ -229,7 +233,9 @@ void CMainFrame::ShowWindow(int nCmdShow)
     case SW_SHOWMAXIMIZED:
         // Without a window manager nothing resizes a maximised window: give it the screen's work area
         // first, which a window manager would then confirm.
-        if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
+        // The normal geometry is what a window manager restores to later: the work area less its frame.
+        if (QScreen* screen = this->screen())
+            setGeometry(screen->availableGeometry().marginsRemoved(WindowFrameMargins()));
         showMaximized();
         break;
     case SW_MINIMIZE:
@@ -260,21 +266,33 @@ void CMainFrame::ShowControlBar(UINT nBarID, BOOL bShow)
     if (nBarID == AFX_IDW_STATUS_BAR) m_wndStatusBar.setVisible(bShow != FALSE);
 }
 
+QMargins CMainFrame::WindowFrameMargins() const
+{
+    // The extents the window manager published for the window (_NET_FRAME_EXTENTS), then the difference
+    // between the frame's outer and inner geometry.
+    if (const QWindow* pWindow = windowHandle())
+    {
+        const QMargins m = pWindow->frameMargins();
+        if (m.top() > 0) return m;
+    }
+    const QRect outer = frameGeometry(), inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame.top() > 0) return frame;
+    const int edge = std::max(1, style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    return QMargins(edge,
+                    std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), title.height() + 8) + edge,
+                    edge, edge);
+}
+
 void CMainFrame::FitToWorkArea()
 {
     QScreen* pScreen = screen();
     if (!pScreen || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;
-    // The window manager's frame as it stands; before it is known, a title bar and thin edges.
-    const QRect outer = frameGeometry(), inner = geometry();
-    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                   outer.bottom() - inner.bottom());
-    if (frame.top() <= 0)
-    {
-        const int edge = std::max(1, style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
-        frame = QMargins(edge, style()->pixelMetric(QStyle::PM_TitleBarHeight) + edge, edge, edge);
-    }
-    const QRect room = pScreen->availableGeometry().marginsRemoved(frame);
+    const QRect inner = geometry();
+    const QRect room = pScreen->availableGeometry().marginsRemoved(WindowFrameMargins());
     QRect fitted = inner;
     fitted.setSize(inner.size().boundedTo(room.size()));
     fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
@@ -289,13 +307,32 @@ void CMainFrame::changeEvent(QEvent* event)
         (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized) &&
         !(windowState() & Qt::WindowMaximized))
     {
-        // The normal size the frame was given before it was maximised is the whole work area, which
-        // would put the title bar above the screen: fit it now, and once more after the window manager
-        // has placed the restored window.
+        // The normal size the frame was given before it was maximised may fill the work area, which
+        // would put the title bar above the screen: fit it now, and again at each step of the window
+        // manager's placing of the restored window (which comes after the state change) for a while.
         FitToWorkArea();
+        m_bFittingRestore = true;
         QTimer::singleShot(0, this, [this] { FitToWorkArea(); });
+        QTimer::singleShot(kRestoreSettleMs, this,
+                           [this]
+                           {
+                               FitToWorkArea();
+                               m_bFittingRestore = false;
+                           });
     }
     QWidget::changeEvent(event);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_bFittingRestore) FitToWorkArea();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_bFittingRestore) FitToWorkArea();
 }
 
 void CMainFrame::OnActivate(BOOL bActive)

@@ -59,6 +59,9 @@ public:
     // Brings the frame, with the window manager's frame and title bar around it, inside the screen's work
     // area; run when the frame is restored from maximised (whose own geometry filled the work area).
     void FitToWorkArea();
+    // The window manager's frame around the window: its reported extents once it has framed the window,
+    // else a title bar and thin edges.
+    QMargins WindowFrameMargins() const;
 
     void OnActivate(BOOL bActive);
 
@@ -118,6 +121,8 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -125,6 +130,9 @@ private:
     void WatchMenuPrompts(QMenu* pMenu);
     UINT m_nIDResource = 0;
     bool m_bClosing = false;
+    // Set for a while after a restore from maximised: the window manager places the restored window in
+    // steps of its own, after the state change, and each step is fitted again.
+    bool m_bFittingRestore = false;
 };
 
 extern int g_nPlaceMode;

@@ -70,8 +70,7 @@ BOOL COrvaneApp::InitInstance()
     {
         // A frame without its view or bars cannot run the game: say so once (the graphics framework
         // has already named a device failure) and end without showing it.
-        if (!m_pFrame->m_bFailureReported)
-            AfxMessageBox(IDS_FRAME_NOT_CREATED, MB_OK | MB_ICONHAND);
+        if (!m_pFrame->m_bFailureReported) AfxMessageBox(IDS_FRAME_NOT_CREATED, MB_OK | MB_ICONHAND);
         m_pMainWnd = nullptr;
         m_pFrame.reset();
         m_pSplash.reset();
@@ -99,18 +98,36 @@ BOOL COrvaneApp::OnIdle(LONG lCount)
     if (!pFrame || pFrame->IsIconic()) return FALSE;
     CWinApp::OnIdle(lCount);
     CFrameView& view = pFrame->m_wndView;
-    if (!view.GetWidget() || !view.m_bRenderReady) return FALSE;
+    if (!view.GetWidget()) return FALSE;
     // One frame per pass, and only once the last one has reached the screen (or, when it showed nothing
     // new, once the display has refreshed): the view's repaint or its refresh timer is an event that starts
     // the next pass, so the loop runs at the display's pace instead of spinning.
     if (pFrame->IsFramePending()) return FALSE;
+    if (!view.m_bRenderReady)
+    {
+        // Not the active window (the player chats in the network window, or works in another program):
+        // the board still follows the game, the scene and the window's size, but a still board costs
+        // nothing. Whatever changes them arrives as an event, which starts this pass; the drawing depends on
+        // no clock, so a frame equal to the one on the screen means nothing changed.
+        // A new frame is pending until it is on the screen, and its repaint is the event that brings the
+        // next pass.
+        if (lCount > 0) return FALSE;
+        if (view.RenderInactiveFrame()) ++m_nFramesRendered;
+        UpdateFramePanes(*pFrame);
+        return FALSE;
+    }
     view.CheckForLostFullscreen();
     view.RenderStep();
     ++m_nFramesRendered;
-    pFrame->OnUpdateElapsedPane(nullptr);
-    pFrame->OnUpdatePlacePane(nullptr);
-    pFrame->UpdatePromptPane(nullptr);
+    UpdateFramePanes(*pFrame);
     return TRUE;
+}
+
+void COrvaneApp::UpdateFramePanes(CMainFrame& frame)
+{
+    frame.OnUpdateElapsedPane(nullptr);
+    frame.OnUpdatePlacePane(nullptr);
+    frame.UpdatePromptPane(nullptr);
 }
 
 void COrvaneApp::OnAppAbout()

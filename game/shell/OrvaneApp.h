@@ -36,13 +36,15 @@ public:
     // The splash window while start-up runs (null before and after).
     QWidget* GetSplashWindow() const { return m_pSplash.get(); }
 
-    // Frames rendered by idle passes since start-up.
+    // Frames rendered by idle passes since start-up (while the frame is not active, the new ones only).
     unsigned long m_nFramesRendered = 0;
 
     static const AFX_MSGMAP* GetThisMessageMap();
     const AFX_MSGMAP* GetMessageMap() const override { return GetThisMessageMap(); }
 
 private:
+    static void UpdateFramePanes(CMainFrame& frame);
+
     std::unique_ptr<QWidget> m_pSplash;
     std::unique_ptr<CMainFrame> m_pFrame;
 };

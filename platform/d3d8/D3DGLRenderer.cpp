@@ -213,14 +213,17 @@ void CD3DGLRenderer::SweepUnused()
             ++it;
 }
 
-unsigned int CD3DGLRenderer::BindImage(const D3DImageSnapshot& image)
+unsigned int CD3DGLRenderer::BindImage(const D3DImageSnapshot& image, bool bMipmaps)
 {
     GLTexture& t = m_textures[image.Id];
     if (t.name == 0) m_gl->glGenTextures(1, &t.name);
     m_gl->glBindTexture(GL_TEXTURE_2D, t.name);
     t.lastUsed = m_renderCount;
-    if (t.version == image.Version) return t.name;
+    // The smaller levels are made only for a sampler that reads them: making them is the dearest part of
+    // an upload on a software renderer, and the screen-sized pictures (the background copy) never need them.
+    if (t.version == image.Version && (t.hasMips || !bMipmaps)) return t.name;
     t.version = image.Version;
+    t.hasMips = bMipmaps;
     const D3DPixelData& px = *image.Pixels;
     GLint internal = GL_RGBA8;
     GLenum format = GL_BGRA, type = GL_UNSIGNED_BYTE;
@@ -248,7 +251,7 @@ unsigned int CD3DGLRenderer::BindImage(const D3DImageSnapshot& image)
     const UINT bpp = D3DFormatBytesPerPixel(px.Format);
     m_gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     m_gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, bpp ? GLint(px.Pitch / bpp) : 0);
-    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, bMipmaps ? GL_TRUE : GL_FALSE);
     m_gl->glTexImage2D(GL_TEXTURE_2D, 0, internal, GLsizei(px.Width), GLsizei(px.Height), 0, format, type,
                        px.Bytes.data());
     m_gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -436,7 +439,7 @@ void CD3DGLRenderer::DoCopy(const D3DCmdCopyToBackBuffer& cmd)
         gl.glDisable(GL_TEXTURE_2D);
     }
     gl.glActiveTexture(GL_TEXTURE0);
-    BindImage(cmd.Source);
+    BindImage(cmd.Source, false);
     gl.glEnable(GL_TEXTURE_2D);
     gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     // Pixel for pixel when the target has the back buffer's size, smoothly stretched otherwise.
@@ -747,7 +750,7 @@ bool CD3DGLRenderer::ApplyTextureStage(const D3DDrawState& st, DWORD stage)
         gl.glDisable(GL_TEXTURE_2D);
         return false;
     }
-    BindImage(tex);
+    BindImage(tex, st.TSS(stage, D3DTSS_MIPFILTER) != D3DTEXF_NONE);
     gl.glEnable(GL_TEXTURE_2D);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                        st.TSS(stage, D3DTSS_MAGFILTER) == D3DTEXF_POINT ||

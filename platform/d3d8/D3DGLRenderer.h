@@ -41,9 +41,12 @@ private:
         std::uint32_t version = 0;
         std::uint64_t lastUsed = 0;
         bool hasAlpha = false;
+        bool hasMips = false; // the smaller levels were made with the last upload
     };
 
-    unsigned int BindImage(const D3DImageSnapshot& image);
+    // Binds the image's texture, uploading it when its pixels changed, with its smaller levels when a
+    // sampler is to read them.
+    unsigned int BindImage(const D3DImageSnapshot& image, bool bMipmaps);
     void DoClear(const D3DCmdClear& cmd);
     void DoCopy(const D3DCmdCopyToBackBuffer& cmd);
     void DrawCopyBehind();
@@ -63,6 +66,6 @@ private:
     int m_maxTextureUnits = 1;
     std::vector<unsigned char> m_scratch;
     const D3DCmdCopyToBackBuffer* m_pBehind = nullptr; // the copy waiting behind the draws
-    bool m_bStencilCanMark = false; // the target has a stencil buffer
-    bool m_bStencilClear = false;   // the stencil is zero everywhere and nothing has drawn since
+    bool m_bStencilCanMark = false;                    // the target has a stencil buffer
+    bool m_bStencilClear = false; // the stencil is zero everywhere and nothing has drawn since
 };

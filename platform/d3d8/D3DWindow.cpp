@@ -246,8 +246,16 @@ void CD3DWindow::OnPresent(IDirect3DDevice8* pDevice)
         m_paceTimer.start(RefreshIntervalMs());
         return;
     }
+    ++m_nNewFrames;
     m_paceTimer.start(kPaintTimeoutMs);
     ScheduleRender();
+}
+
+void CD3DWindow::EndUnchangedFrameWait()
+{
+    if (!m_bFramePending || m_bRenderQueued) return;
+    m_paceTimer.stop();
+    m_bFramePending = false;
 }
 
 void CD3DWindow::OnDeviceReleased(IDirect3DDevice8* pDevice)

@@ -45,6 +45,11 @@ public:
     unsigned long GetFramesShown() const { return m_nFramesShown; }
     // A frame was presented and is not on the screen yet (or, unchanged, the display has not refreshed).
     bool IsFramePending() const { return m_bFramePending; }
+    // Presents whose frame differed from the one on the screen before it (each is replayed, or on its way).
+    unsigned long GetNewFramesPresented() const { return m_nNewFrames; }
+    // Ends the wait for the display's refresh after a present that changed nothing: a loop that renders
+    // only when something changed has no pace to keep, and the wait's timer would wake it for nothing.
+    void EndUnchangedFrameWait();
     // The device's last presented frame (black without one) at the widget's size in device pixels, drawn
     // offscreen and read back; a null image without OpenGL. Shows nothing on the screen.
     QImage grabFramebuffer();
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<QOpenGLContext> m_pContext;
     std::unique_ptr<QOffscreenSurface> m_pSpareSurface; // for GL work while there is no native window
     unsigned long m_nFramesShown = 0;
+    unsigned long m_nNewFrames = 0;
     bool m_bFramePending = false;
     bool m_bRenderQueued = false;
     bool m_bContextFailed = false;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -31,6 +32,33 @@ struct ParseError
 [[noreturn]] void Fail()
 {
     throw ParseError{};
+}
+
+// A number as the file writes it, whatever the process locale: a desktop with a decimal comma must read
+// "0.5" as a half (strtod would stop at the point there). A leading '+' is allowed, as text .x files have it.
+bool ParseNumber(std::string_view text, double& value)
+{
+    if (text.empty()) return false;
+    const char c = text[0];
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-' && c != '+' && c != '.') return false;
+    if (c == '+')
+    {
+        text.remove_prefix(1);
+        if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    }
+    const char* const end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (ptr != end) return false;
+    if (ec == std::errc::result_out_of_range)
+    {
+        // Too small to hold reads as zero; too large is kept as infinite, which every reader refuses.
+        const size_t e = text.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+        value = tiny ? 0.0 : HUGE_VAL;
+    }
+    else if (ec != std::errc())
+        return false;
+    return true;
 }
 
 enum class Tok
@@ -84,13 +112,7 @@ public:
             return m_tok = Tok::Name;
         }
         m_text.assign(s, m_p);
-        char* endp = nullptr;
-        m_number = std::strtod(m_text.c_str(), &endp);
-        if (endp && *endp == '\0' && !m_text.empty() &&
-            (std::isdigit(static_cast<unsigned char>(m_text[0])) || m_text[0] == '-' || m_text[0] == '+' ||
-             m_text[0] == '.'))
-            return m_tok = Tok::Number;
-        return m_tok = Tok::Name;
+        return m_tok = ParseNumber(m_text, m_number) ? Tok::Number : Tok::Name;
     }
 
     Tok Current() const { return m_tok; }

@@ -1,6 +1,7 @@
 #include "tools/artgen/Mesh.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -84,6 +85,17 @@ private:
     Bytes m_out;
 };
 
+// A number with six decimals and a point, whatever the process locale (printf would write a comma under
+// a desktop locale that has one, which no reader of the file expects).
+struct Fixed6
+{
+    explicit Fixed6(float v)
+    {
+        *std::to_chars(text, text + sizeof text - 1, double(v), std::chars_format::fixed, 6).ptr = '\0';
+    }
+    char text[64] = {};
+};
+
 // Fixed six decimals and no negative zero, so equal geometry always prints the same text.
 float Clean(float v)
 {
@@ -109,7 +121,8 @@ Bytes Mesh::EncodeX(const std::string& frameName) const
     for (size_t i = 0; i < nv; ++i)
     {
         const Vec3& p = m_vertices[i].pos;
-        w.Line("  %.6f;%.6f;%.6f;%c", Clean(p.x), Clean(p.y), Clean(p.z), i + 1 < nv ? ',' : ';');
+        w.Line("  %s;%s;%s;%c", Fixed6(Clean(p.x)).text, Fixed6(Clean(p.y)).text, Fixed6(Clean(p.z)).text,
+               i + 1 < nv ? ',' : ';');
     }
     auto faces = [&]
     {
@@ -124,14 +137,15 @@ Bytes Mesh::EncodeX(const std::string& frameName) const
     for (size_t i = 0; i < nv; ++i)
     {
         const Vec3& n = m_vertices[i].normal;
-        w.Line("  %.6f;%.6f;%.6f;%c", Clean(n.x), Clean(n.y), Clean(n.z), i + 1 < nv ? ',' : ';');
+        w.Line("  %s;%s;%s;%c", Fixed6(Clean(n.x)).text, Fixed6(Clean(n.y)).text, Fixed6(Clean(n.z)).text,
+               i + 1 < nv ? ',' : ';');
     }
     faces();
     w.Line("  }");
     w.Line("  MeshTextureCoords {");
     w.Line("  %zu;", nv);
     for (size_t i = 0; i < nv; ++i)
-        w.Line("  %.6f;%.6f;%c", Clean(m_vertices[i].uv.u), Clean(m_vertices[i].uv.v),
+        w.Line("  %s;%s;%c", Fixed6(Clean(m_vertices[i].uv.u)).text, Fixed6(Clean(m_vertices[i].uv.v)).text,
                i + 1 < nv ? ',' : ';');
     w.Line("  }");
     w.Line("  MeshMaterialList {");
@@ -142,10 +156,13 @@ Bytes Mesh::EncodeX(const std::string& frameName) const
     for (const Material& m : m_materials)
     {
         w.Line("  Material %s {", m.name.c_str());
-        w.Line("   %.6f;%.6f;%.6f;%.6f;;", m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a);
-        w.Line("   %.6f;", m.power);
-        w.Line("   %.6f;%.6f;%.6f;;", m.specular.x, m.specular.y, m.specular.z);
-        w.Line("   %.6f;%.6f;%.6f;;", m.emissive.x, m.emissive.y, m.emissive.z);
+        w.Line("   %s;%s;%s;%s;;", Fixed6(m.diffuse.r).text, Fixed6(m.diffuse.g).text,
+               Fixed6(m.diffuse.b).text, Fixed6(m.diffuse.a).text);
+        w.Line("   %s;", Fixed6(m.power).text);
+        w.Line("   %s;%s;%s;;", Fixed6(m.specular.x).text, Fixed6(m.specular.y).text,
+               Fixed6(m.specular.z).text);
+        w.Line("   %s;%s;%s;;", Fixed6(m.emissive.x).text, Fixed6(m.emissive.y).text,
+               Fixed6(m.emissive.z).text);
         if (!m.texture.empty())
         {
             w.Line("   TextureFilename {");

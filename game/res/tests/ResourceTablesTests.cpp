@@ -341,7 +341,7 @@ TEST_F(Registered, DialogTemplatesOfBothSets)
         const char* enCaption;
         const char* ruCaption;
     } cases[] = {
-        {IDD_ABOUTBOX, 190, 95, 220, 111, "About Orvane", "О программке (и о нас, любимых)"},
+        {IDD_ABOUTBOX, 216, 95, 256, 111, "About Orvane", "О программке (и о нас, любимых)"},
         {IDD_BRIGHTNESS, 118, 55, 129, 55, "Texture Brightness", "Яркость текстур"},
         {IDD_RECORD_TABLE, 192, 119, 192, 119, "Hall of Fame", "Таблица Рекордов"},
         {IDD_MOVE_DELAY, 118, 62, 118, 62, "Move Animation Delay", "Задержка между ходами"},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,11 +53,17 @@ inline void WritePicture(const fs::path& path, unsigned char r, unsigned char g,
     WriteFile(path, s);
 }
 
+// A number as a model file has it: a point, whatever the locale (std::to_string follows the locale).
+inline std::string Num(float v)
+{
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
 // A material block: diffuse colour with alpha, and a texture name or none.
 inline std::string Material(float r, float g, float b, float a, const char* texture = nullptr)
 {
-    std::string s = "  Material {\n   " + std::to_string(r) + ";" + std::to_string(g) + ";" +
-                    std::to_string(b) + ";" + std::to_string(a) +
+    std::string s = "  Material {\n   " + Num(r) + ";" + Num(g) + ";" + Num(b) + ";" + Num(a) +
                     ";;\n   5.0;\n   0.5;0.5;0.5;;\n   0.0;0.0;0.0;;\n";
     if (texture) s += "   TextureFilename {\n    \"" + std::string(texture) + "\";\n   }\n";
     return s + "  }\n";
@@ -72,8 +79,7 @@ inline std::string BoxModel(float cx, float cy, float cz, float hx, float hy, fl
     {
         const float x = cx + ((i & 1) ? hx : -hx), y = cy + ((i & 2) ? hy : -hy),
                     z = cz + ((i & 4) ? hz : -hz);
-        s += " " + std::to_string(x) + ";" + std::to_string(y) + ";" + std::to_string(z) + ";" +
-             (i < 7 ? "," : ";") + "\n";
+        s += " " + Num(x) + ";" + Num(y) + ";" + Num(z) + ";" + (i < 7 ? "," : ";") + "\n";
     }
     static const int tri[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
                                    {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};

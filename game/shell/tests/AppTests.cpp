@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -94,7 +95,8 @@ TEST_F(App, StartsMaximisedWithItsBandsAndPanes)
     f.ShowWindow(SW_SHOWNORMAL);
     ASSERT_TRUE(ProcessUntil([&] { return !(f.windowState() & Qt::WindowMaximized); }));
     QApplication::processEvents();
-    EXPECT_TRUE(work.contains(f.frameGeometry())) << f.frameGeometry().y() << " " << f.frameGeometry().height();
+    EXPECT_TRUE(work.contains(f.frameGeometry()))
+        << f.frameGeometry().y() << " " << f.frameGeometry().height();
     EXPECT_GT(f.geometry().top(), work.top());
     EXPECT_TRUE(work.contains(f.geometry()));
 }
@@ -157,6 +159,66 @@ TEST_F(App, StillBoardIsRecordedEachPassButNotRedrawn)
     f.m_wndView.OnMouseMove(MK_RBUTTON, POINT{240, 210});
     EXPECT_TRUE(ProcessUntil([&] { return pWindow->GetFramesShown() > shown; }, 60000));
     f.m_wndView.OnRButtonUp(MK_RBUTTON, POINT{240, 210});
+}
+
+// A frame that is not the active one (the player chats in the network window, or works elsewhere) shows
+// what changes: the game, reached by an event as a peer's move is, and a new size at once; a still board
+// draws nothing.
+TEST_F(App, InactiveFrameShowsChangesOnlyAndAtOnce)
+{
+    CMainFrame& f = Start();
+    CIdleLoop loop(m_app);
+    Activate(f);
+    const auto* pWindow = dynamic_cast<const CD3DWindow*>(f.m_wndView.GetWidget());
+    ASSERT_NE(pWindow, nullptr);
+    // Start-up's last change (the background picture scaled once the first sizing has settled) first.
+    auto settle = [&]
+    {
+        for (int i = 0; i < 30; ++i)
+        {
+            const unsigned long n = pWindow->GetNewFramesPresented();
+            QTest::qWait(2 * C3DView::kResizeSettleMs);
+            if (n == pWindow->GetNewFramesPresented()) return;
+        }
+        ADD_FAILURE() << "the picture never stood still";
+    };
+    settle();
+    f.OnActivate(FALSE);
+
+    // Still: nothing is presented anew, nothing reaches the screen.
+    unsigned long shown = pWindow->GetFramesShown(), presented = pWindow->GetNewFramesPresented();
+    QTest::qWait(500);
+    EXPECT_EQ(pWindow->GetNewFramesPresented(), presented);
+    EXPECT_EQ(pWindow->GetFramesShown(), shown);
+
+    // A new size: the frame on the screen is drawn at it, not the old one stretched; then it is still again.
+    f.showNormal();
+    f.resize(700, 500);
+    const QWidget* pView = f.m_wndView.GetWidget();
+    EXPECT_TRUE(ProcessUntil(
+        [&]
+        {
+            return f.m_wndView.m_backBufferDesc.Width == UINT(pView->width() * pView->devicePixelRatioF()) &&
+                   pWindow->GetNewFramesPresented() > presented && pWindow->GetFramesShown() > shown &&
+                   !f.IsFramePending();
+        },
+        60000))
+        << "the back buffer is " << f.m_wndView.m_backBufferDesc.Width << " wide for a view "
+        << pView->width() << " wide";
+    settle();
+    shown = pWindow->GetFramesShown();
+    presented = pWindow->GetNewFramesPresented();
+    QTest::qWait(500);
+    EXPECT_EQ(pWindow->GetNewFramesPresented(), presented);
+
+    // The game changes in an event of its own, as a packet from the peer arrives.
+    CGame& g = f.m_wndView.m_game;
+    ASSERT_TRUE(g.m_bWaitingForRoll);
+    QTimer::singleShot(0, [&] { Command(f, ID_GAME_ROLL); });
+    EXPECT_TRUE(ProcessUntil([&] { return pWindow->GetFramesShown() > shown && !f.IsFramePending(); }, 60000))
+        << "the roll is not on the screen";
+    EXPECT_GT(pWindow->GetNewFramesPresented(), presented);
+    EXPECT_FALSE(f.m_wndView.m_bRenderReady);
 }
 
 TEST_F(App, DemoGamePlaysToItsEndThroughMenuCommands)
@@ -266,8 +328,9 @@ TEST_F(App, HelpAboutAndBackgroundCommands)
     CMainFrame& f = Start();
     // The help file looked for, named in the message of the resource set.
     const std::string help = QApplication::applicationFilePath().toStdString() + ".HLP";
-    for (auto [lang, text] : {std::pair{win32::Language::English, "Cannot open the help file " + help + "."},
-                              std::pair{win32::Language::Russian, "Не удаётся открыть файл справки " + help + "."}})
+    for (auto [lang, text] :
+         {std::pair{win32::Language::English, "Cannot open the help file " + help + "."},
+          std::pair{win32::Language::Russian, "Не удаётся открыть файл справки " + help + "."}})
     {
         win32::SetResourceLanguage(lang);
         for (UINT id : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})

@@ -1,6 +1,7 @@
 #include "platform/d3d8/D3DFrame.h"
 #include "platform/d3dx8/d3dx8.h"
 #include "platform/d3dx8/tests/TestFiles.h"
+#include "tests/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,26 @@ TEST_F(MeshTest, MeshWithoutMaterialsHasNone)
     EXPECT_EQ(mesh->GetFVF(), D3DFVF_XYZ);
     EXPECT_EQ(numMaterials, 0u);
     EXPECT_EQ(materials, nullptr);
+}
+
+// The process locale follows the desktop; one with a decimal comma must read the file's points the same.
+TEST_F(MeshTest, NumbersReadTheSameUnderEveryLocale)
+{
+    const std::string text =
+        "xof 0302txt 0032\nMesh { 3; 0.25;-1.5;+.5;, 1e-1;2.;-0.;, 3.75E1;0;1e-400;; 1; 3;0,1,2;; }\n";
+    for (const char* name : kCommaLocales)
+    {
+        ScopedLocale locale(name);
+        ASSERT_TRUE(locale.Ok()) << name << " is not installed (tools/install-deps.sh generates it)";
+        ASSERT_EQ(Load(text), D3D_OK) << name;
+        EXPECT_EQ(Position(0), D3DXVECTOR3(0.25f, -1.5f, 0.5f)) << name;
+        EXPECT_EQ(Position(1), D3DXVECTOR3(0.1f, 2.0f, 0.0f)) << name;
+        EXPECT_EQ(Position(2), D3DXVECTOR3(37.5f, 0.0f, 0.0f)) << name;
+        mesh->Release();
+        mesh = nullptr;
+        if (materials) materials->Release();
+        materials = nullptr;
+    }
 }
 
 TEST_F(MeshTest, MalformedFilesAreRefused)

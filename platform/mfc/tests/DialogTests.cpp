@@ -243,7 +243,8 @@ TEST_F(Dialogs, TemplateControlsAndTheUpDown)
         [&](CDialog& d)
         {
             EXPECT_EQ(d.windowTitle(), "Move Animation Delay");
-            EXPECT_EQ(d.width(), d.DluToPixelsX(118));
+            // The template's width, or what the caption needs in the title bar where that is more.
+            EXPECT_EQ(d.width(), std::max(d.DluToPixelsX(118), AfxGetCaptionWidth(d.windowTitle())));
             EXPECT_EQ(d.height(), d.DluToPixelsY(62));
             EXPECT_EQ(qobject_cast<QLabel*>(d.GetDlgItem(1055))->text(), "Delay, msec");
             auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItem(IDC_EDIT));

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyledItemDelegate>
+#include <QWindow>
 
 #include <cctype>
 #include <charconv>
@@ -424,12 +425,24 @@ QSize AfxGetDialogBaseUnits(const QFont& font)
     return QSize(std::max(1, (letters / 26 + 1) / 2), std::max(1, fm.height()));
 }
 
+int AfxGetTitleBarHeight()
+{
+    int height = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            if (const QWindow* pWindow = w->windowHandle())
+                height = std::max(height, pWindow->frameMargins().top());
+    return height;
+}
+
 int AfxGetCaptionWidth(const QString& caption)
 {
     QFont font = QApplication::font();
     font.setBold(true);
     const QFontMetrics fm(font);
-    return fm.horizontalAdvance(caption) + 4 * fm.height();
+    // The icon, three buttons and the gaps and edges around them, each about a title bar high.
+    const int button = std::max(fm.height(), AfxGetTitleBarHeight());
+    return fm.horizontalAdvance(caption) + 5 * button;
 }
 
 // ---- CDialog ----
@@ -492,7 +505,8 @@ bool CDialog::CreateFromTemplate()
         {
             // OK and Cancel as the templates name them are the toolkit's standard buttons: they speak
             // the resource set's language, as its message boxes and file dialogs do.
-            const bool standard = (item.id == IDOK && text == "OK") || (item.id == IDCANCEL && text == "Cancel");
+            const bool standard =
+                (item.id == IDOK && text == "OK") || (item.id == IDCANCEL && text == "Cancel");
             auto* button = new QPushButton(standard ? Q(AfxStandardButtonText(item.text)) : text, this);
             button->setAutoDefault(false);
             button->setDefault(item.kind == DlgCtl::DefPushButton);
@@ -543,20 +557,23 @@ bool CDialog::CreateFromTemplate()
             // Each item whose selected state changes is reported, lost ones first, as the platform's
             // list view notifies its dialog.
             const UINT id = item.id;
-            connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                    [this, id, list](const QItemSelection& selected, const QItemSelection& deselected) {
-                        auto notify = [&](const QItemSelection& range, UINT oldState, UINT newState) {
-                            for (const QModelIndex& index : range.indexes())
-                            {
-                                NMLISTVIEW nm{{list, id, LVN_ITEMCHANGED}, index.row(), 0, newState, oldState,
-                                              LVIF_STATE};
-                                LRESULT result = 0;
-                                OnNotify(id, reinterpret_cast<LPARAM>(&nm), &result);
-                            }
-                        };
-                        notify(deselected, LVIS_SELECTED, 0);
-                        notify(selected, 0, LVIS_SELECTED);
-                    });
+            connect(
+                list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, id, list](const QItemSelection& selected, const QItemSelection& deselected)
+                {
+                    auto notify = [&](const QItemSelection& range, UINT oldState, UINT newState)
+                    {
+                        for (const QModelIndex& index : range.indexes())
+                        {
+                            NMLISTVIEW nm{
+                                {list, id, LVN_ITEMCHANGED}, index.row(), 0, newState, oldState, LVIF_STATE};
+                            LRESULT result = 0;
+                            OnNotify(id, reinterpret_cast<LPARAM>(&nm), &result);
+                        }
+                    };
+                    notify(deselected, LVIS_SELECTED, 0);
+                    notify(selected, 0, LVIS_SELECTED);
+                });
             w = list;
             break;
         }
@@ -929,9 +946,9 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars)
     }
     if (text.size() > nChars)
     {
-        std::string message =
-            AfxGetValidationText(AfxValidationText::MaxChars, win32::GetResourceLanguage());
-        if (size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, std::to_string(nChars));
+        std::string message = AfxGetValidationText(AfxValidationText::MaxChars, win32::GetResourceLanguage());
+        if (size_t at = message.find("%1"); at != std::string::npos)
+            message.replace(at, 2, std::to_string(nChars));
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         pDX->Fail();
     }

@@ -66,8 +66,14 @@ std::string AfxGetValidationText(AfxValidationText which, win32::Language lang);
 QFont AfxGetDialogFont(const DialogTemplate& t);
 QSize AfxGetDialogBaseUnits(const QFont& font);
 // The width a title bar needs to show caption whole: the text in the desktop's bold font, and room for the
-// window's icon, its close box and the frame's edges. A dialog is never narrower than its caption needs.
+// window's icon, its buttons (a window manager may show a minimise and a maximise box even on a dialog of
+// fixed size) and the frame's edges. The buttons are as wide as the title bar is high: the window
+// manager's, as its frame extents around a window already framed show, else the font's. A dialog is never
+// narrower than its caption needs.
 int AfxGetCaptionWidth(const QString& caption);
+// The height of the window manager's title bar, from the frame extents of a top-level window it has
+// framed; 0 before any, or without a window manager.
+int AfxGetTitleBarHeight();
 
 // A control bound to a dialog member by DDX_Control.
 class CDlgControl
@@ -117,7 +123,8 @@ public:
     int SetCurSel(int nSelect); // -1 clears; an index out of range selects nothing and returns -1
     std::string GetText(int nIndex) const;
     void ResetContent();
-    int SetTopIndex(int nIndex); // scrolls the line to the top as far as the list allows; -1 when out of range
+    int
+    SetTopIndex(int nIndex); // scrolls the line to the top as far as the list allows; -1 when out of range
     // Tab stops in dialog template units (a quarter of the dialog's average character width).
     BOOL SetTabStops(int nTabStops, const int* rgTabStops);
     QListWidget* List() const;

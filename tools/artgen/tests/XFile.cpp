@@ -1,5 +1,6 @@
 #include "tools/artgen/tests/XFile.h"
 
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -82,9 +83,10 @@ public:
     float Float()
     {
         std::string w = Word();
-        char* end = nullptr;
-        float v = std::strtof(w.c_str(), &end);
-        if (*end != 0 || !std::isfinite(v)) Fail("bad number '" + w + "'");
+        float v = 0;
+        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v))
+            Fail("bad number '" + w + "'");
         return v;
     }
     std::uint32_t Count()
