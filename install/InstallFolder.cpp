@@ -1,6 +1,7 @@
 #include "install/InstallFolder.h"
 
 #include "platform/win32/IniFile.h"
+#include "platform/win32/Paths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,26 +47,6 @@ public:
 private:
     int m_fd;
 };
-
-std::vector<std::string> Split(std::string_view s, bool backslashToo)
-{
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : s)
-    {
-        if (c == '/' || (backslashToo && c == '\\'))
-        {
-            if (!cur.empty())
-                out.push_back(cur);
-            cur.clear();
-        }
-        else
-            cur += c;
-    }
-    if (!cur.empty())
-        out.push_back(cur);
-    return out;
-}
 
 std::string_view Trim(std::string_view s)
 {
@@ -133,15 +114,15 @@ Walk WalkToFolder(std::string_view markerLine, std::string_view directoryName, c
         line.remove_prefix(2);
         if (line.empty() || (line[0] != '\\' && line[0] != '/'))
             return w; // "C:Zelk" is relative to the drive's current folder
-        rel = Split(line, true);
+        rel = win32::SplitPathComponents(line);
         anyCase = true;
     }
     else if (!line.empty() && line[0] == '/')
     {
         // The installer writes "/home/.../Games\Zelk\" for a folder typed as a real path, and copies into
         // it by the same rules as a "C:\" one.
-        std::vector<std::string> all = Split(line, true);
-        std::vector<std::string> home = Split(homeDir, false);
+        std::vector<std::string> all = win32::SplitPathComponents(line);
+        std::vector<std::string> home = win32::SplitPathComponents(homeDir, false);
         for (const std::string& c : all)
             if (c == "." || c == "..")
                 return w;

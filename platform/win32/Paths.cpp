@@ -32,26 +32,6 @@ bool Exists(const std::string& p)
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-std::vector<std::string> SplitComponents(std::string_view s)
-{
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : s)
-    {
-        if (IsSep(c))
-        {
-            if (!cur.empty())
-                out.push_back(cur);
-            cur.clear();
-        }
-        else
-            cur += c;
-    }
-    if (!cur.empty())
-        out.push_back(cur);
-    return out;
-}
-
 // The entry of dir named like comp: the exact name when it exists, else the first case-insensitive match
 // in sorted order (so the choice does not depend on the directory's order), else comp itself.
 std::string MatchComponent(const std::string& dir, const std::string& comp)
@@ -80,6 +60,26 @@ bool HasDrive(std::string_view s)
     return s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
 }
 } // namespace
+
+std::vector<std::string> SplitPathComponents(std::string_view s, bool bBackslashToo)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s)
+    {
+        if (c == '/' || (bBackslashToo && c == '\\'))
+        {
+            if (!cur.empty())
+                out.push_back(cur);
+            cur.clear();
+        }
+        else
+            cur += c;
+    }
+    if (!cur.empty())
+        out.push_back(cur);
+    return out;
+}
 
 std::string HomeDir()
 {
@@ -113,7 +113,7 @@ std::string ResolvePath(std::string_view name, const std::string& baseDir)
         root = baseDir;
 
     std::string path = root;
-    for (const std::string& comp : SplitComponents(rest))
+    for (const std::string& comp : SplitPathComponents(rest))
     {
         std::string real = MatchComponent(path, comp);
         if (path.empty())
@@ -142,10 +142,10 @@ bool IsConfinedName(std::string_view name)
     for (char c : name)
         if (c == '\0')
             return false;
-    for (const std::string& comp : SplitComponents(name))
+    for (const std::string& comp : SplitPathComponents(name))
         if (comp == "..")
             return false;
-    return !SplitComponents(name).empty();
+    return !SplitPathComponents(name).empty();
 }
 
 std::optional<std::string> ConfinedPath(const std::string& folder, std::string_view name)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win32
 {
@@ -33,4 +34,6 @@ bool IsConfinedName(std::string_view name);
 
 // The real path of a name taken from a file or a peer, inside folder; nothing when the name would escape.
 std::optional<std::string> ConfinedPath(const std::string& folder, std::string_view name);
+// The non-empty components of a path, split at '/' and, with bBackslashToo, at '\\' as well.
+std::vector<std::string> SplitPathComponents(std::string_view s, bool bBackslashToo = true);
 } // namespace win32
