@@ -13,7 +13,7 @@ void RegisterStrings_net()
         {IDS_NET_TITLE_CLIENT_ID, "Client [%d] '%s'      %s"},
         {IDS_NET_TITLE_CREDIT, "Orvane network match"},
         {IDS_NET_SESSION_ENDED,
-         "The network game has ended: the opponent is gone.\nThe game goes on here against "
+         "The network game has ended: the opponent has left.\nThe game goes on here against "
          "the computer."},
         {IDS_NET_JOIN_CHOOSE, "Select a game to join:"},
         {IDS_NET_JOIN_SEARCHING, "No game found yet. Is the host running?"},
@@ -25,7 +25,7 @@ void RegisterStrings_net()
         {IDS_NET_TITLE_CLIENT_ID, "Client [%d] '%s'      %s"},
         {IDS_NET_TITLE_CREDIT, "Сетевая партия Орвейн"},
         {IDS_NET_SESSION_ENDED,
-         "Сетевая игра окончена: соперника больше нет.\nПартия продолжается здесь против "
+         "Сетевая игра окончена: соперник отключился.\nПартия продолжается здесь против "
          "компьютера."},
         {IDS_NET_JOIN_CHOOSE, "Выберите, к какой игре присоединиться: "},
         {IDS_NET_JOIN_SEARCHING, "Игра пока не найдена. Сервер запущен?"},
