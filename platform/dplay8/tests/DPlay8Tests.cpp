@@ -404,7 +404,8 @@ TEST_F(DPlay8Test, HostsAreFoundByNameAndByTheBlankAddressAndPlayersCarryTheirCo
 TEST_F(DPlay8Test, OrderPerPrioritySendsThatNeverBlockAndHandlersThatNeverNest)
 {
     // The host's handler answers every message from inside itself and holds the first one until the
-    // client has queued megabytes; the client's sends must all return meanwhile.
+    // client has queued all it sends; the client's sends must all return meanwhile. What the client queues
+    // stays under the bound past which a peer that does not read is dropped, whatever the sockets buffer.
     std::mutex m;
     std::condition_variable cv;
     bool bRelease = false;
@@ -423,7 +424,9 @@ TEST_F(DPlay8Test, OrderPerPrioritySendsThatNeverBlockAndHandlersThatNeverNest)
     ASSERT_EQ(client.Send("first"), DPNSUCCESS_PENDING);
     ASSERT_TRUE(WaitFor([&] { return server.rec.m_nInside.load() == 1; }));
 
-    const int N = 3000;
+    const int N = 2000;
+    const std::size_t SIZE = 64;
+    static_assert(N * (SIZE + 64) < DPLAY8_MAX_SEND_QUEUE, "the test's sends fit the send queue's bound");
     const DWORD prio[3] = {DPNSEND_PRIORITY_HIGH, 0, DPNSEND_PRIORITY_LOW};
     std::atomic<bool> bSent{false};
     std::thread::id sender;
@@ -431,7 +434,7 @@ TEST_F(DPlay8Test, OrderPerPrioritySendsThatNeverBlockAndHandlersThatNeverNest)
         sender = std::this_thread::get_id();
         for (int i = 0; i < N; ++i)
         {
-            std::string data(1000, 'p');
+            std::string data(SIZE, 'p');
             std::memcpy(data.data(), &i, sizeof i);
             client.Send(data, DPNSEND_GUARANTEED | prio[i % 3]);
         }
