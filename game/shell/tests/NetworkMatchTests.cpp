@@ -40,6 +40,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -378,8 +379,16 @@ TEST_F(NetworkMatch, TwoGamesPlayAWholeGameFromTheirMenusAndEndOnTheSameBoard)
     ASSERT_TRUE(g.m_bGameOver) << (m_bJoin || joining.Poll() < 0 ? "the game did not end"
                                                                  : "the joining game ended first");
     EXPECT_GT(stones, 0);
-    ASSERT_EQ(m_box.size(), 1u) << "the winner is announced once";
-    const std::string position = FinalPosition(g, m_box);
+    // The host may hear the joining game's Disconnect in the same pass as the winning move: that box can
+    // already follow the winner's.
+    const std::string sessionEnded = win32::LoadResString(IDS_NET_SESSION_ENDED);
+    ASSERT_FALSE(m_box.empty());
+    ASSERT_NE(m_box[0].text, sessionEnded) << "the winner is announced first";
+    ASSERT_EQ(std::count_if(m_box.begin(), m_box.end(),
+                            [&](const RecordedBox& b) { return b.text != sessionEnded; }),
+              1)
+        << "the winner is announced once";
+    const std::string position = FinalPosition(g, {m_box.front()});
 
     if (m_bJoin)
     {
