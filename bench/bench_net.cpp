@@ -14,6 +14,7 @@
 #include "game/net/GameServer.h"
 #include "game/net/NetClient.h"
 #include "game/net/NetShared.h"
+#include "platform/dplay8/tests/RawSocket.h"
 
 #include <benchmark/benchmark.h>
 
@@ -286,49 +287,11 @@ struct CHost
     }
 };
 
-// A TCP link to the host that speaks the session's framing by hand.
-class CRawLink
+// The connect of a raw peer to the host's session.
+std::string ConnectFrame(const GUID& instance)
 {
-public:
-    explicit CRawLink(WORD port)
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bConnected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~CRawLink() { ::close(fd); }
-    static void AppendFrame(std::string& out, BYTE kind, const void* p, std::size_t n, DWORD len = 0)
-    {
-        if (!len) len = static_cast<DWORD>(n + 1);
-        for (int i = 0; i < 4; ++i)
-            out += static_cast<char>(len >> (8 * i));
-        out += static_cast<char>(kind);
-        out.append(static_cast<const char*>(p), n);
-    }
-    static std::string Connect(const GUID& instance)
-    {
-        std::string hello(reinterpret_cast<const char*>(&GAME_APPLICATION_GUID), sizeof(GUID));
-        hello.append(reinterpret_cast<const char*>(&instance), sizeof instance);
-        std::string f;
-        AppendFrame(f, 1, hello.data(), hello.size());
-        return f;
-    }
-    bool Write(const std::string& bytes)
-    {
-        for (std::size_t at = 0; at < bytes.size();)
-        {
-            const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            at += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-    int fd = -1;
-    bool bConnected = false;
-};
+    return CRawSocket::Connect(GAME_APPLICATION_GUID, instance, "");
+}
 
 std::vector<BYTE> VersionReplyPacket()
 {
@@ -346,8 +309,8 @@ void BM_SilentConnectFreesTheSeat(benchmark::State& state)
     {
         CHost host;
         if (!host.Start()) return state.SkipWithError("no host");
-        CRawLink silent(host.port);
-        silent.Write(CRawLink::Connect(host.instance));
+        CRawSocket silent(host.port);
+        silent.Write(ConnectFrame(host.instance));
         const auto t0 = Clock::now();
         while (host.server.m_nPlayersConnected.load() == 0 && MsSince(t0) < 5000)
             std::this_thread::yield();
@@ -377,10 +340,10 @@ void BM_UnreadChatFlood(benchmark::State& state)
             }
         });
         {
-            CRawLink peer(host.port);
-            std::string bytes = CRawLink::Connect(host.instance);
+            CRawSocket peer(host.port);
+            std::string bytes = ConnectFrame(host.instance);
             const std::vector<BYTE> reply = VersionReplyPacket();
-            CRawLink::AppendFrame(bytes, 4, reply.data(), reply.size());
+            CRawSocket::AppendFrame(bytes, 4, reply.data(), reply.size());
             peer.Write(bytes);
             const auto t0 = Clock::now();
             while (!host.server.IsPlayerAccepted(0) && MsSince(t0) < 5000)
@@ -394,7 +357,7 @@ void BM_UnreadChatFlood(benchmark::State& state)
             const std::size_t n = EncodePacket(chat, packet);
             std::string batch;
             for (int i = 0; i < 1000; ++i)
-                CRawLink::AppendFrame(batch, 4, packet, n);
+                CRawSocket::AppendFrame(batch, 4, packet, n);
             int nWritten = 0;
             for (int k = 0; k < 100 && peer.Write(batch); ++k)
                 nWritten += 1000;
@@ -424,13 +387,13 @@ void BM_LinksAnnouncingHugeFrames(benchmark::State& state)
         const double rss0 = ResidentMb();
         // 1,000 links, each announcing a 1 MiB frame and sending 64 KiB of it, all open at once.
         std::string announce;
-        CRawLink::AppendFrame(announce, 1, nullptr, 0, 1u << 20);
+        CRawSocket::AppendFrame(announce, 1, nullptr, 0, 1u << 20);
         announce += std::string(64 * 1024, 'm');
-        std::vector<std::unique_ptr<CRawLink>> links;
+        std::vector<std::unique_ptr<CRawSocket>> links;
         int nClosed = 0;
         for (int i = 0; i < 1000; ++i)
         {
-            links.push_back(std::make_unique<CRawLink>(host.port));
+            links.push_back(std::make_unique<CRawSocket>(host.port));
             ::send(links.back()->fd, announce.data(), announce.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         }
         double peak = ResidentMb();
@@ -552,17 +515,17 @@ void BM_TinyFrameFlood(benchmark::State& state)
         // The peer connects and streams 4,000,000 frames of five bytes (a kind the session skips), then its
         // version reply: once the host has taken that, it has read all before it.
         const auto t0 = Clock::now();
-        CRawLink peer(host.port);
-        peer.Write(CRawLink::Connect(host.instance));
+        CRawSocket peer(host.port);
+        peer.Write(ConnectFrame(host.instance));
         std::string batch;
         for (int i = 0; i < 100000; ++i)
-            CRawLink::AppendFrame(batch, 9, nullptr, 0);
+            CRawSocket::AppendFrame(batch, 9, nullptr, 0);
         int nFrames = 0;
         for (int k = 0; k < 40 && peer.Write(batch); ++k)
             nFrames += 100000;
         const std::vector<BYTE> reply = VersionReplyPacket();
         std::string last;
-        CRawLink::AppendFrame(last, 4, reply.data(), reply.size());
+        CRawSocket::AppendFrame(last, 4, reply.data(), reply.size());
         peer.Write(last);
         while (!host.server.IsPlayerAccepted(0) && MsSince(t0) < 600000)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

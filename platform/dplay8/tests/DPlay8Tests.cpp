@@ -3,6 +3,7 @@
 // the one terminate of a session, Close against a running handler, IPX refused, and peers that break the
 // framing.
 #include "platform/dplay8/dplay8.h"
+#include "platform/dplay8/tests/RawSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -291,66 +292,6 @@ protected:
     }
     CTestServer server;
 };
-
-// A TCP socket on the host's port that speaks the session's framing by hand.
-class CRawSocket
-{
-public:
-    explicit CRawSocket(WORD port)
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bConnected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~CRawSocket() { ::close(fd); }
-    void Write(const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    static std::string Frame(BYTE kind, const std::string& payload, DWORD len = 0)
-    {
-        if (!len) len = static_cast<DWORD>(payload.size() + 1);
-        std::string f;
-        for (int i = 0; i < 4; ++i)
-            f += static_cast<char>(len >> (8 * i));
-        f += static_cast<char>(kind);
-        return f + payload;
-    }
-    // Reads until the host closes the socket; what it sent before.
-    std::string ReadToClose()
-    {
-        std::string in;
-        char buf[4096];
-        for (;;)
-        {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 10000) != 1) return in + "<timeout>";
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) return in;
-            in.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    // Whether the host has closed the link (what it sent before is skipped).
-    bool ClosedByHost()
-    {
-        char buf[4096];
-        for (;;)
-        {
-            const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-            if (n == 0) return true;
-            if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
-        }
-    }
-    int fd = -1;
-    bool bConnected = false;
-};
-
-std::string Connect(const GUID& app, const GUID& instance)
-{
-    std::string hello(reinterpret_cast<const char*>(&app), sizeof app);
-    hello.append(reinterpret_cast<const char*>(&instance), sizeof instance);
-    return CRawSocket::Frame(1, hello + "name");
-}
 } // namespace
 
 TEST_F(DPlay8Test, HostsAreFoundByNameAndByTheBlankAddressAndPlayersCarryTheirContexts)
@@ -552,7 +493,7 @@ TEST_F(DPlay8Test, PeersThatBreakTheFramingAreDroppedAndTheHostGoesOn)
     ASSERT_EQ(finder.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
     ASSERT_TRUE(WaitFor([&] { return finder.Found(); }));
     const GUID instance = finder.rec.m_host.guidInstance;
-    const std::string hello = Connect(APP, instance);
+    const std::string hello = CRawSocket::Connect(APP, instance, "name");
 
     struct Case
     {
@@ -562,7 +503,7 @@ TEST_F(DPlay8Test, PeersThatBreakTheFramingAreDroppedAndTheHostGoesOn)
         bool bHostCloses; // else the peer goes first
     } cases[] = {
         {"data before connect", CRawSocket::Frame(4, "hello"), false, true},
-        {"connect of another application", Connect(OTHER_APP, instance), false, true},
+        {"connect of another application", CRawSocket::Connect(OTHER_APP, instance, "name"), false, true},
         {"connect too short", CRawSocket::Frame(1, "short"), false, true},
         {"empty frame", std::string("\0\0\0\0", 4), false, true},
         {"frame longer than any unit", CRawSocket::Frame(1, "", 0xFFFFFFF0u), false, true},
@@ -641,7 +582,7 @@ TEST_F(DPlay8Test, APeerThatDoesNotReadIsDroppedOnceTooMuchWaitsForIt)
     ASSERT_EQ(finder.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
     ASSERT_TRUE(WaitFor([&] { return finder.Found(); }));
     CRawSocket deaf(server.Port()); // connects, then never reads
-    deaf.Write(Connect(APP, finder.rec.m_host.guidInstance));
+    deaf.Write(CRawSocket::Connect(APP, finder.rec.m_host.guidInstance, "name"));
     ASSERT_TRUE(WaitFor([&] { return server.Client() != 0; }));
     const DPNID id = server.Client();
 
