@@ -102,12 +102,13 @@ std::string Frame(BYTE kind, const void* p, std::size_t n)
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-std::string WideToUtf8(const wchar_t* w)
+// Encodes at most nMax characters of w, fewer when its NUL comes first; null is the empty text.
+std::string WideToUtf8(const wchar_t* w, std::size_t nMax)
 {
     std::string out;
-    for (; w && *w; ++w)
+    for (std::size_t i = 0; w && i < nMax && w[i]; ++i)
     {
-        char32_t c = static_cast<char32_t>(*w);
+        char32_t c = static_cast<char32_t>(w[i]);
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = U'?';
         if (c < 0x80) out += static_cast<char>(c);
         else if (c < 0x800)
@@ -203,7 +204,7 @@ public:
             dwDataSize < sizeof(wchar_t) || dwDataSize % sizeof(wchar_t) != 0)
             return DPNERR_INVALIDPARAM;
         const wchar_t* p = static_cast<const wchar_t*>(pvData);
-        m_strHost = WideToUtf8(std::wstring(p, wcsnlen(p, dwDataSize / sizeof(wchar_t))).c_str());
+        m_strHost = WideToUtf8(p, dwDataSize / sizeof(wchar_t));
         return S_OK;
     }
 
@@ -723,8 +724,7 @@ private:
         }
         std::string hello(reinterpret_cast<const char*>(&desc.guidApplication), sizeof(GUID));
         hello.append(reinterpret_cast<const char*>(&desc.guidInstance), sizeof(GUID));
-        const wchar_t* pwszName = desc.pwszSessionName ? desc.pwszSessionName : L"";
-        hello += WideToUtf8(std::wstring(pwszName, wcsnlen(pwszName, MAX_NAME_CHARS)).c_str());
+        hello += WideToUtf8(desc.pwszSessionName, MAX_NAME_CHARS);
         CLink link;
         link.fd = fd;
         link.Push(1, Frame(FRAME_CONNECT, hello.data(), hello.size()), 0, true);
@@ -1060,9 +1060,7 @@ public:
         m_pvHostContext = pvPlayerContext;
         {
             // The one answer to every search: the name as far as a searcher lists it.
-            const wchar_t* pwszName = pDesc->pwszSessionName ? pDesc->pwszSessionName : L"";
-            const std::string name =
-                WideToUtf8(std::wstring(pwszName, wcsnlen(pwszName, ANSWER_NAME_CHARS)).c_str());
+            const std::string name = WideToUtf8(pDesc->pwszSessionName, ANSWER_NAME_CHARS);
             m_answer.assign(RESPONSE_MAGIC, 4);
             m_answer.append(reinterpret_cast<const char*>(&m_app), sizeof(GUID));
             m_answer.append(reinterpret_cast<const char*>(&m_instance), sizeof(GUID));
