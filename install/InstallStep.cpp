@@ -32,13 +32,6 @@ std::string OwnText(const char* en, const char* ru)
     return win32::GetResourceLanguage() == win32::Language::English ? en : ru;
 }
 
-mode_t Umask()
-{
-    const mode_t m = ::umask(022);
-    ::umask(m);
-    return m;
-}
-
 // Entries of a folder as the copy takes them: names beginning with a full stop are skipped, and so are
 // names with a backslash, which no Windows-style name can reach.
 struct Entry
