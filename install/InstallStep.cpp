@@ -221,7 +221,7 @@ void TInstform::WriteMarker()
     struct stat st;
     if (::lstat(real.c_str(), &st) == 0)
     {
-        const auto before = S_ISREG(st.st_mode) ? ReadSmallFile(real, 4096) : std::nullopt;
+        const auto before = S_ISREG(st.st_mode) ? ReadSmallFile(real, settings::kMaxMarkerBytes) : std::nullopt;
         if (!before || !settings::IsMarkerText(*before))
             throw EFCreateError(FMarkerFile,
                                 OwnText("a file of that name is there and is not an installation's "
@@ -285,7 +285,7 @@ void TInstform::RemoveCreated()
     {
         // The marker goes when it still holds what this run wrote; the one it replaced comes back as it was.
         const std::string real = RealPath(FMarkerFile);
-        if (const auto now = ReadSmallFile(real, 4096); now && *now == FMarkerText)
+        if (const auto now = ReadSmallFile(real, settings::kMaxMarkerBytes); now && *now == FMarkerText)
         {
             try
             {

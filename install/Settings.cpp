@@ -130,7 +130,7 @@ std::optional<std::string> MarkerText(const std::string& folder)
 
 bool IsMarkerText(std::string_view bytes)
 {
-    if (bytes.size() > 4096 || bytes.size() < 3 || bytes.substr(bytes.size() - 2) != "\r\n") return false;
+    if (bytes.size() > kMaxMarkerBytes || bytes.size() < 3 || bytes.substr(bytes.size() - 2) != "\r\n") return false;
     const std::string_view line = bytes.substr(0, bytes.size() - 2);
     return !HasControl(line) && (line.back() == '\\' || line.back() == '/');
 }

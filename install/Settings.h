@@ -46,7 +46,9 @@ std::string SettingsFileMessage(const std::string& fileName, const vcl::TStorage
 // The marker's text for a folder: the folder and CR LF in Windows-1251; nothing when the folder has a
 // letter that code page lacks (the marker could not name it again).
 std::optional<std::string> MarkerText(const std::string& folder);
-// True for what a marker file holds: one line naming a folder (ending in a separator) and its line end.
+// True for what a marker file holds: one line naming a folder (ending in a separator) and its line end,
+// no longer than kMaxMarkerBytes.
+inline constexpr size_t kMaxMarkerBytes = 4096;
 bool IsMarkerText(std::string_view bytes);
 
 // Turns an INI text (UTF-8, stored values in plain text) into the disc's file: the stored values of the
