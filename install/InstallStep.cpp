@@ -25,13 +25,10 @@
 namespace fs = std::filesystem;
 using namespace vcl;
 
+using settings::OwnText;
+
 namespace
 {
-std::string OwnText(const char* en, const char* ru)
-{
-    return win32::GetResourceLanguage() == win32::Language::English ? en : ru;
-}
-
 // Entries of a folder as the copy takes them: names beginning with a full stop are skipped, and so are
 // names with a backslash, which no Windows-style name can reach.
 struct Entry

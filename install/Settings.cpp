@@ -26,11 +26,6 @@ vcl::TStoredValue Value(const char* name, const char* builtIn)
     return {name, builtIn, std::string(KeyString(name))};
 }
 
-std::string OwnText(const char* en, const char* ru)
-{
-    return win32::GetResourceLanguage() == win32::Language::English ? en : ru;
-}
-
 bool HasControl(std::string_view s)
 {
     for (unsigned char c : s)
@@ -57,6 +52,11 @@ std::string Shown(std::string_view s)
     return out;
 }
 } // namespace
+
+std::string OwnText(const char* en, const char* ru)
+{
+    return win32::GetResourceLanguage() == win32::Language::English ? en : ru;
+}
 
 std::string CheckNames(const vcl::TFormStorage& storage)
 {

@@ -32,6 +32,9 @@ std::vector<vcl::TStoredValue> LauncherStoredValues();
 // "c:\" + directory + "path.sys": no separator between the folder name and "path.sys".
 std::string MarkerFileName(std::string_view directory);
 
+// The text in the resource language, for the messages both programs write themselves.
+std::string OwnText(const char* en, const char* ru);
+
 // The rules both programs hold the settings' names to before a name reaches a file name, a folder, a
 // menu entry or a message: Directory is one plain folder name; ExeName, ExeNameS and Namerun (empty:
 // none) stay inside the game's folder; GameName is a title. None holds a control character (a NUL
