@@ -25,20 +25,10 @@
 namespace fs = std::filesystem;
 using namespace vcl;
 
+using settings::OwnText;
+
 namespace
 {
-std::string OwnText(const char* en, const char* ru)
-{
-    return win32::GetResourceLanguage() == win32::Language::English ? en : ru;
-}
-
-mode_t Umask()
-{
-    const mode_t m = ::umask(022);
-    ::umask(m);
-    return m;
-}
-
 // Entries of a folder as the copy takes them: names beginning with a full stop are skipped, and so are
 // names with a backslash, which no Windows-style name can reach.
 struct Entry
@@ -228,7 +218,7 @@ void TInstform::WriteMarker()
     struct stat st;
     if (::lstat(real.c_str(), &st) == 0)
     {
-        const auto before = S_ISREG(st.st_mode) ? ReadSmallFile(real, 4096) : std::nullopt;
+        const auto before = S_ISREG(st.st_mode) ? ReadSmallFile(real, settings::kMaxMarkerBytes) : std::nullopt;
         if (!before || !settings::IsMarkerText(*before))
             throw EFCreateError(FMarkerFile,
                                 OwnText("a file of that name is there and is not an installation's "
@@ -292,7 +282,7 @@ void TInstform::RemoveCreated()
     {
         // The marker goes when it still holds what this run wrote; the one it replaced comes back as it was.
         const std::string real = RealPath(FMarkerFile);
-        if (const auto now = ReadSmallFile(real, 4096); now && *now == FMarkerText)
+        if (const auto now = ReadSmallFile(real, settings::kMaxMarkerBytes); now && *now == FMarkerText)
         {
             try
             {

@@ -26,11 +26,6 @@ vcl::TStoredValue Value(const char* name, const char* builtIn)
     return {name, builtIn, std::string(KeyString(name))};
 }
 
-std::string OwnText(const char* en, const char* ru)
-{
-    return win32::GetResourceLanguage() == win32::Language::English ? en : ru;
-}
-
 bool HasControl(std::string_view s)
 {
     for (unsigned char c : s)
@@ -57,6 +52,11 @@ std::string Shown(std::string_view s)
     return out;
 }
 } // namespace
+
+std::string OwnText(const char* en, const char* ru)
+{
+    return win32::GetResourceLanguage() == win32::Language::English ? en : ru;
+}
 
 std::string CheckNames(const vcl::TFormStorage& storage)
 {
@@ -130,7 +130,7 @@ std::optional<std::string> MarkerText(const std::string& folder)
 
 bool IsMarkerText(std::string_view bytes)
 {
-    if (bytes.size() > 4096 || bytes.size() < 3 || bytes.substr(bytes.size() - 2) != "\r\n") return false;
+    if (bytes.size() > kMaxMarkerBytes || bytes.size() < 3 || bytes.substr(bytes.size() - 2) != "\r\n") return false;
     const std::string_view line = bytes.substr(0, bytes.size() - 2);
     return !HasControl(line) && (line.back() == '\\' || line.back() == '/');
 }

@@ -32,6 +32,9 @@ std::vector<vcl::TStoredValue> LauncherStoredValues();
 // "c:\" + directory + "path.sys": no separator between the folder name and "path.sys".
 std::string MarkerFileName(std::string_view directory);
 
+// The text in the resource language, for the messages both programs write themselves.
+std::string OwnText(const char* en, const char* ru);
+
 // The rules both programs hold the settings' names to before a name reaches a file name, a folder, a
 // menu entry or a message: Directory is one plain folder name; ExeName, ExeNameS and Namerun (empty:
 // none) stay inside the game's folder; GameName is a title. None holds a control character (a NUL
@@ -46,7 +49,9 @@ std::string SettingsFileMessage(const std::string& fileName, const vcl::TStorage
 // The marker's text for a folder: the folder and CR LF in Windows-1251; nothing when the folder has a
 // letter that code page lacks (the marker could not name it again).
 std::optional<std::string> MarkerText(const std::string& folder);
-// True for what a marker file holds: one line naming a folder (ending in a separator) and its line end.
+// True for what a marker file holds: one line naming a folder (ending in a separator) and its line end,
+// no longer than kMaxMarkerBytes.
+inline constexpr size_t kMaxMarkerBytes = 4096;
 bool IsMarkerText(std::string_view bytes);
 
 // Turns an INI text (UTF-8, stored values in plain text) into the disc's file: the stored values of the

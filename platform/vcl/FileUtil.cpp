@@ -13,6 +13,16 @@ namespace fs = std::filesystem;
 
 namespace vcl
 {
+mode_t Umask()
+{
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
 namespace
 {
 struct Fd
@@ -23,16 +33,6 @@ struct Fd
         if (fd >= 0) ::close(fd);
     }
 };
-
-mode_t Umask()
-{
-    static const mode_t mask = [] {
-        const mode_t m = ::umask(022);
-        ::umask(m);
-        return m;
-    }();
-    return mask;
-}
 
 bool ClearDirReal(const fs::path& dir)
 {

@@ -6,10 +6,14 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace vcl
 {
 class TGauge;
+
+// The process's file creation mask, read once.
+mode_t Umask();
 
 bool FileExists(std::string_view name);
 bool DirectoryExists(std::string_view name);
