@@ -160,6 +160,7 @@ void BM_IdleCpuBoardStillInactive(benchmark::State& state)
 {
     MeasureStillBoard(state, false);
 }
+BENCHMARK(BM_IdleCpuBoardStillInactive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // A right-button camera drag: the pointer moves every 4 ms, as a mouse does, so every frame differs.
 void BM_FramesWhileDragging(benchmark::State& state)
