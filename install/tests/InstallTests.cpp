@@ -60,6 +60,9 @@ bool ProcessUntil(const std::function<bool()>& done)
     return true;
 }
 
+// The start of the installer's last question, whose Yes starts the installed game.
+constexpr const char* kFinalQuestion = "Установка успешно завершена! Запустить";
+
 // A disc in a temporary folder and a home for "C:\".
 class InstallTest : public ::testing::Test
 {
@@ -93,12 +96,15 @@ protected:
 
         m_prevHook = SetMessageHook([this](const TMessageRequest& r) {
             m_messages.push_back(r);
+            if (r.Text.rfind(kFinalQuestion, 0) == 0) m_gameStarting = m_answer == mrYes;
+            if (r.Kind == mtError) m_gameStarting = false; // the start failed and said so
             return m_answer;
         });
     }
     void TearDown() override
     {
         SetMessageHook(m_prevHook);
+        AwaitStartedGame();
         delete m_form;
         win32::SetHomeDirForTesting("");
         fs::remove_all(m_root);
@@ -126,6 +132,14 @@ protected:
         ASSERT_EQ(m_form->Page(), 2);
         m_form->editDir->SetText(parent);
     }
+    // A Yes to the final question starts the disc's stand-in game, which writes into the home folder on its
+    // own time: the home folder is cleared only once it has finished, or the removal races its writes.
+    void AwaitStartedGame()
+    {
+        if (!m_gameStarting) return;
+        EXPECT_TRUE(ProcessUntil([&] { return fs::exists(m_home / "started"); })) << "the started game finishes";
+        m_gameStarting = false;
+    }
     std::vector<std::string> CopiedFiles(const fs::path& dir)
     {
         std::vector<std::string> out;
@@ -140,6 +154,7 @@ protected:
     TInstform* m_form = nullptr;
     std::vector<TMessageRequest> m_messages;
     int m_answer = mrYes;
+    bool m_gameStarting = false;
     TMessageHook m_prevHook;
 };
 } // namespace
@@ -540,6 +555,7 @@ TEST_F(InstallTest, InstallsIntoAFolderWhoseNamesDifferInCase)
     };
     for (const Case& c : cases)
     {
+        AwaitStartedGame();
         fs::remove_all(m_home);
         Write(dest / "README.txt", "old");
         Write(dest / "readme.TXT", "old too");
