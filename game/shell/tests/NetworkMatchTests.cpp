@@ -154,6 +154,30 @@ std::string FinalPosition(const CGame& g, const std::vector<RecordedBox>& announ
     return out.str();
 }
 
+// The stones as a game sees them, to tell when two games agree.
+std::string BoardText(const CGame& g)
+{
+    std::ostringstream out;
+    for (int v : g.m_nAbsBoard)
+        out << v << ' ';
+    out << "bar " << g.m_pos.nBar[SIDE_WHITE] << ' ' << g.m_pos.nBar[SIDE_BLACK] << " off "
+        << g.m_pos.nBorneOff[SIDE_WHITE] << ' ' << g.m_pos.nBorneOff[SIDE_BLACK] << " side " << g.m_pos.nSide;
+    return out.str();
+}
+
+// Written whole under its name, so a reader never sees half of it.
+void WriteWhole(const std::string& path, const std::string& text)
+{
+    std::ofstream(path + ".tmp") << text;
+    std::filesystem::rename(path + ".tmp", path);
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 QAbstractButton* Button(CDialog& d, int id)
 {
     return qobject_cast<QAbstractButton*>(d.GetDlgItem(id));
@@ -392,7 +416,7 @@ TEST_F(NetworkMatch, TwoGamesPlayAWholeGameFromTheirMenusAndEndOnTheSameBoard)
 
     if (m_bJoin)
     {
-        std::ofstream(resultPath) << position;
+        WriteWhole(resultPath, position);
         // Network > Disconnect: the session and the window go, the game leaves network play.
         Command(f, ID_NET_DISCONNECT);
         EXPECT_EQ(g_pNetworkDlg, nullptr);
@@ -410,10 +434,8 @@ TEST_F(NetworkMatch, TwoGamesPlayAWholeGameFromTheirMenusAndEndOnTheSameBoard)
     EXPECT_EQ(g.m_bNetworkGame, FALSE);
     ASSERT_NE(g_pNetworkDlg, nullptr);
     EXPECT_FALSE(g_pNetworkDlg->m_bStarted);
-    std::ifstream in(resultPath);
-    ASSERT_TRUE(in) << "the joining game wrote no final position";
-    const std::string joined((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    ASSERT_TRUE(std::filesystem::exists(resultPath)) << "the joining game wrote no final position";
+    const std::string joined = ReadWhole(resultPath);
     std::filesystem::remove(resultPath);
     EXPECT_EQ(joined, position);
     EXPECT_EQ(position.find("winner none"), std::string::npos) << position;
@@ -437,15 +459,27 @@ TEST_F(NetworkMatch, AGameKilledMidTurnLeavesTheOtherPlayingOnLocally)
     ASSERT_FALSE(HasFailure());
     const int peer = CGamePosition::Opponent(g.m_nHumanSide);
 
-    // Both play until the joining game has made a move of its rolled turn; then it is killed. The joining
-    // game just plays: it never sees the end.
+    // Both play until the joining game has made a move of its rolled turn with more to come. There it stops
+    // and writes the board it sees; once this game shows the same board, every record it sent has arrived,
+    // and it is killed. The joining game never sees the end.
+    const std::string pausedPath = resultPath + ".paused";
     int stones = 0;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < GAME_LIMIT_MS && !HasFailure() && !g.m_bGameOver)
     {
+        if (m_bJoin && g.m_pos.nSide == g.m_nHumanSide && g.m_nUserMoves > 0 && g.m_nPickSources > 0 &&
+            !g.m_bHolding)
+        {
+            WriteWhole(pausedPath, BoardText(g));
+            // Waits to be killed; the test that started it ends it in any case.
+            while (t.elapsed() < GAME_LIMIT_MS)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+            break;
+        }
         if (!m_bJoin && joining.Poll() >= 0) break;
-        if (!m_bJoin && g.m_pos.nSide == peer && g.m_nUserMoves > 0 && g.m_nPickSources > 0 && !g.m_bHolding)
+        if (!m_bJoin && g.m_pos.nSide == peer && !g.m_bHolding && std::filesystem::exists(pausedPath) &&
+            ReadWhole(pausedPath) == BoardText(g))
             break;
         PlayOneStep(f, stones);
     }
@@ -453,8 +487,18 @@ TEST_F(NetworkMatch, AGameKilledMidTurnLeavesTheOtherPlayingOnLocally)
     ASSERT_FALSE(HasFailure());
     ASSERT_LT(joining.Poll(), 0) << "the joining game ended by itself";
     ASSERT_FALSE(g.m_bGameOver) << "the game ended before the joining game's move";
+    std::filesystem::remove(pausedPath);
     const std::vector<int> before(g.m_nAbsBoard, g.m_nAbsBoard + BOARD_POINTS);
     const std::size_t boxes = m_box.size();
+    // The board as the box finds it: the computer's steps may follow at once after it is answered.
+    std::vector<int> atTheBox;
+    CMessageBoxHookScope box(
+        [&](std::string_view text, std::string_view caption, UINT type)
+        {
+            m_box.push_back({std::string(text), std::string(caption), type});
+            if (atTheBox.empty()) atTheBox.assign(g.m_nAbsBoard, g.m_nAbsBoard + BOARD_POINTS);
+            return IDOK;
+        });
     joining.Kill();
 
     // This game says so, leaves network play and the computer takes the absent player's turn on from the
@@ -463,7 +507,7 @@ TEST_F(NetworkMatch, AGameKilledMidTurnLeavesTheOtherPlayingOnLocally)
     EXPECT_EQ(m_box.back().text, win32::LoadResString(IDS_NET_SESSION_ENDED));
     EXPECT_EQ(g.m_bNetworkGame, FALSE);
     EXPECT_EQ(g.m_bNetClient, FALSE);
-    EXPECT_EQ(std::vector<int>(g.m_nAbsBoard, g.m_nAbsBoard + BOARD_POINTS), before);
+    EXPECT_EQ(atTheBox, before);
     ASSERT_NE(g_pNetworkDlg, nullptr);
     EXPECT_FALSE(g_pNetworkDlg->m_bStarted);
     EXPECT_EQ(g_pGameServer, nullptr);
