@@ -2,6 +2,7 @@
 # One GoogleTest executable, registered with CTest under the module's label.
 # WINDOW tests need an X display: each runs on a virtual X server of its own (tests/with-display.sh).
 # WM runs a window test under a window manager (openbox), as users have it.
+# Every test runs with a home folder of its own (tests/with-home.sh), never that of whoever runs the suite.
 # LOCALES registers the program a second time as NAME_ru, under LANG=ru_RU.UTF-8 (a decimal comma): for
 # the tests that start a built program or load the Art folder.
 set(ORVANE_LSAN_SUPP ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
@@ -22,9 +23,10 @@ function(orvane_add_test)
   endif()
   foreach(name IN LISTS names)
     if(T_WINDOW)
-      add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/with-display.sh $<TARGET_FILE:${T_NAME}>)
+      add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/with-home.sh ${CMAKE_SOURCE_DIR}/tests/with-display.sh
+                                     $<TARGET_FILE:${T_NAME}>)
     else()
-      add_test(NAME ${name} COMMAND ${T_NAME})
+      add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/with-home.sh $<TARGET_FILE:${T_NAME}>)
     endif()
     set(test_env ${env})
     if(name STREQUAL "${T_NAME}_ru")
