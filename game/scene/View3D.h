@@ -72,7 +72,8 @@ public:
     void OnSize(UINT nType, int cx, int cy);
     // A resize of the view's window. Qt reports no start or end of the user's resize, so one counts as
     // under way (g_bSizing) from its first step until the size has held still for kResizeSettleMs: the
-    // device follows every step, the background picture is rescaled once, when the resize ends.
+    // device follows every step, the background picture is rescaled once, when the resize ends. Before the
+    // view has shown anything, a resize is no drag and the picture follows at once.
     void OnResizeStep(int cx, int cy);
     void OnResizeEnded();
     static constexpr int kResizeSettleMs = 200;

@@ -44,6 +44,14 @@ TEST_F(App, StartsMaximisedWithItsBandsAndPanes)
     EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(f.windowTitle().toStdString(), "Orvane");
     EXPECT_EQ(m_app.GetSplashWindow(), nullptr) << "the splash window goes once the frame is shown";
+    // The start-up's maximise is no drag of the border: the first frames show the 3D background scaled to
+    // the whole view, not the picture of the size the view was made with.
+    D3DSURFACE_DESC background{};
+    ASSERT_NE(g_pBackgroundSurface, nullptr);
+    g_pBackgroundSurface->GetDesc(&background);
+    EXPECT_FALSE(g_bSizing);
+    EXPECT_EQ(QSize(int(background.Width), int(background.Height)),
+              f.m_wndView.GetWidget()->size() * f.m_wndView.GetWidget()->devicePixelRatioF());
 
     ASSERT_EQ(f.m_wndReBar.GetBandCount(), 3);
     EXPECT_EQ(f.m_wndReBar.GetBandChild(0), &f.m_wndMenuBar);
