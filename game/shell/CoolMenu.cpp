@@ -232,14 +232,16 @@ const CMyItemData* CCoolMenuManager::GetItemData(const QAction* pAction) const
 QSize CCoolMenuManager::OnMeasureItem(const CMyItemData& item, const QFont& font) const
 {
     const QFontMetrics fm(font);
-    if (item.fType & MFT_SEPARATOR) return QSize(0, std::max(4, m_szButton.height() / 3));
+    const int cxBoxes = m_szButton.width() + CXBUTTONMARGIN + CXTEXTMARGIN + m_szButton.width();
+    // A separator is as wide as an item without text: a menu gives no room to an item of no width (nor
+    // draws it), and the menu's widest item sets the width of all of them anyway.
+    if (item.fType & MFT_SEPARATOR) return QSize(cxBoxes, std::max(4, m_szButton.height() / 3));
     const QString text = QString::fromStdString(item.text);
     const qsizetype tab = text.indexOf('\t');
     const int flags = Qt::TextShowMnemonic | Qt::TextSingleLine;
     int w = fm.size(flags, tab < 0 ? text : text.left(tab)).width();
     if (tab >= 0) w += 3 * fm.averageCharWidth() + fm.size(flags, text.mid(tab + 1)).width();
-    return QSize(m_szButton.width() + CXBUTTONMARGIN + CXTEXTMARGIN + w + m_szButton.width(),
-                 std::max(m_szButton.height(), fm.height() + 4));
+    return QSize(cxBoxes + w, std::max(m_szButton.height(), fm.height() + 4));
 }
 
 BOOL CCoolMenuManager::OnDrawItem(LPDRAWITEMSTRUCT)

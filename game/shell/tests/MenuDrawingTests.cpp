@@ -1,14 +1,19 @@
+#include "GameAppTest.h"
+
+#include "game/res/Resource.h"
 #include "game/shell/CoolMenu.h"
-#include "tests/QtTestEnv.h"
 
 #include <QAction>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
-static ::testing::Environment* const g_qtEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+static ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
 
 namespace
 {
@@ -280,3 +285,70 @@ TEST_F(MenuDrawing, ASubmenuItemShowsItsArrowAtTheRight)
     EXPECT_EQ(inkAtRight(plainItem), 0);
     menu.hide();
 }
+
+// The frame's own Game popup, opened from the menu bar as a user opens it, in both resource sets.
+class FramePopup : public GameAppTest, public ::testing::WithParamInterface<win32::Language>
+{
+protected:
+    void SetUp() override
+    {
+        GameAppTest::SetUp();
+        win32::SetResourceLanguage(GetParam());
+    }
+};
+
+TEST_P(FramePopup, GameSeparatorsAreEtchedLinesInTheirOwnRoomBetweenTheItemGroups)
+{
+    CMainFrame& f = Start();
+    QMenu* popup = nullptr;
+    // Shown without its modal loop, so the test can look at it while it is open.
+    f.m_pfnTrackPopup = [&](QMenu* pPopup, const QPoint& pt)
+    {
+        popup = pPopup;
+        pPopup->popup(pt);
+    };
+    QWidget* gameButton = f.m_wndMenuBar.widgetForAction(f.m_wndMenuBar.GetButtonAction(1));
+    ASSERT_NE(gameButton, nullptr);
+    QTest::mouseClick(gameButton, Qt::LeftButton);
+    ASSERT_TRUE(ProcessUntil([&] { return popup && popup->isVisible(); }));
+    ASSERT_EQ(popup, f.m_menu[0]);
+
+    const QImage shot = popup->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    auto at = [&](int x, int y) { return shot.pixel(int(x * dpr), int(y * dpr)); };
+    auto itemOf = [&](UINT nID)
+    {
+        for (QAction* a : popup->actions())
+            if (!a->isSeparator() && AfxGetActionId(a) == nID) return popup->actionGeometry(a);
+        return QRect();
+    };
+    const QRect first = itemOf(ID_GAME_NEW);
+    ASSERT_FALSE(first.isEmpty());
+
+    // The rows that hold an etched line across the whole item width: shadow, and light under it.
+    std::vector<int> lines;
+    for (int y = 0; y + 1 < popup->height(); ++y)
+    {
+        bool etched = true;
+        for (int x = first.left(); etched && x <= first.right(); ++x)
+            etched = at(x, y) == GetSysColor(COLOR_3DSHADOW).rgb() &&
+                     at(x, y + 1) == GetSysColor(COLOR_3DHILIGHT).rgb();
+        if (etched) lines.push_back(y);
+    }
+    // Each line lies in the gap between two item groups, clear of both items.
+    const std::pair<UINT, UINT> between[] = {
+        {ID_GAME_NEW, ID_PLAY_WHITE}, {ID_PLAY_DEMO, ID_GAME_ROLL}, {ID_GAME_HINT, ID_APP_EXIT}};
+    ASSERT_EQ(lines.size(), std::size(between));
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_LT(itemOf(between[i].first).bottom(), lines[i]);
+        EXPECT_GT(itemOf(between[i].second).top(), lines[i] + 1);
+    }
+    popup->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, FramePopup,
+                         ::testing::Values(win32::Language::English, win32::Language::Russian),
+                         [](const auto& info)
+                         { return info.param == win32::Language::English ? "English" : "Russian"; });
