@@ -125,7 +125,14 @@ HRESULT C3DFramework::ResetDevice()
 {
     InvalidateDeviceResources();
     D3DPRESENT_PARAMETERS pp = m_presentParams;
-    if (m_pTarget) pp.BackBufferWidth = pp.BackBufferHeight = 0; // the device window's current client size
+    if (m_pTarget)
+        pp.BackBufferWidth = pp.BackBufferHeight = 0; // the device window's current client size
+    else if (m_pendingWidth && m_pendingHeight)
+    {
+        // Without a window the last WM_SIZE stands for the client size.
+        pp.BackBufferWidth = m_pendingWidth;
+        pp.BackBufferHeight = m_pendingHeight;
+    }
     const HRESULT hr = m_pDevice->Reset(&pp);
     if (FAILED(hr)) return hr; // still to be reset: the next frame step tries again
     m_presentParams = pp;

@@ -196,6 +196,8 @@ HRESULT CMeshCache::Prepare(IDirect3DDevice8* pDevice, const char* strPath, CArt
     pMesh->m_fRadius = radius;
     pMesh->m_vCenter = D3DXVECTOR3(0, 0, 0);
     pMesh->m_vSize = vSize;
+    pMesh->m_vMin = vMin;
+    pMesh->m_vMax = vMax;
     return S_OK;
 }
 

@@ -63,6 +63,9 @@ public:
     D3DXVECTOR3 m_vCenter{0, 0, 0}; // bounding-sphere centre: the origin once prepared
     float m_fRadius = 0.0f;         // bounding-sphere radius
     D3DXVECTOR3 m_vSize{0, 0, 0};   // bounding-box size (max - min)
+    // Bounding-box corners around the prepared model: the box need not be centred on the sphere's centre.
+    D3DXVECTOR3 m_vMin{0, 0, 0};
+    D3DXVECTOR3 m_vMax{0, 0, 0};
     DWORD m_dwNumVertices = 0;
     DWORD m_dwNumFaces = 0;
 

@@ -29,6 +29,19 @@ constexpr D3DCOLOR CLEAR_COLOUR = 0xFF6464FF;
 // The flat view's width per unit of eye distance: the board's bounding sphere fills the picture at the
 // reset distance.
 constexpr float FLAT_WIDTH_PER_DISTANCE = 1.2578616f;
+// What the flat view keeps free above and below the board, as a part of the board's depth: about what a
+// 4:3 screen shows around it once the frame's bars have taken their share of the height.
+constexpr float FLAT_DEPTH_MARGIN = 0.02f;
+
+// The height the flat view needs at the reset distance to show the board's whole depth (board z, which
+// the world turn makes the picture's vertical) with the margin, around the look-at point at the board's
+// centre; 0 without a board.
+float FlatBoardHeight()
+{
+    if (!g_pBoardMesh) return 0.0f;
+    const float halfDepth = std::max(-g_pBoardMesh->m_vMin.z, g_pBoardMesh->m_vMax.z);
+    return 2.0f * halfDepth * (1.0f + 2.0f * FLAT_DEPTH_MARGIN);
+}
 
 template <class T> void SafeRelease(T*& p)
 {
@@ -174,8 +187,17 @@ void C3DView::SetupProjection()
         const D3DXVECTOR3 eye(0, 0, z), at(0, 0, 0), up(0, 1, 0);
         D3DXMatrixLookAtLH(&g_matView, &eye, &at, &up);
         g_fViewAspect = w / h;
-        const float width = z * -FLAT_WIDTH_PER_DISTANCE / zoom;
-        const float height = width / g_fViewAspect;
+        float width = z * -FLAT_WIDTH_PER_DISTANCE / zoom;
+        float height = width / g_fViewAspect;
+        // A window wider than the board would lose the outer ends of both rows, heads included: there the
+        // height keeps the board's depth and the width follows the window. Both grow with the distance, so
+        // a zoom scales the picture alike whatever the window's shape.
+        const float minHeight = FlatBoardHeight() * (d / kCameraResetDistance) / zoom;
+        if (height < minHeight)
+        {
+            height = minHeight;
+            width = height * g_fViewAspect;
+        }
         const float zn = std::max((d - 1.0f) * r, 1.0f);
         const float zf = (d + 1.0f) * r;
         D3DXMatrixOrthoLH(&g_matProj, width, height, zn, zf);

@@ -33,11 +33,6 @@ BOOL g_bAlwaysFragment = 0;
 BOOL g_bTextureBlocks = 1;
 BOOL g_bHighlightSelectable = 0;
 
-namespace
-{
-constexpr float CAMERA_RESET_DISTANCE = 1.58f;
-} // namespace
-
 // The view's Qt window: an OpenGL view the device presents to, passing its events to the view.
 class CViewWidget : public CD3DWindow
 {
@@ -448,7 +443,7 @@ void C3DView::ResetCamera()
 {
     m_bDragging = 0;
     m_fZoomFactor = 1.0f;
-    g_camera.Reset(CAMERA_RESET_DISTANCE);
+    g_camera.Reset(kCameraResetDistance);
 }
 
 void C3DView::FlashWaitCursor()

@@ -123,6 +123,8 @@ public:
     void OnInterfaceTheme();
 
     // --- Scene set-up ---
+    // The camera's distance after a reset, in board radii.
+    static constexpr float kCameraResetDistance = 1.58f;
     HRESULT CheckForLostFullscreen();
     void ResetCamera();
     void FlashWaitCursor();

@@ -114,6 +114,11 @@ TEST_F(CacheTest, ModelIsPreparedCentredAndMeasured)
     EXPECT_NEAR(m->m_vSize.y, 4.0f, 1e-4f);
     EXPECT_NEAR(m->m_vSize.z, 6.0f, 1e-4f);
     EXPECT_EQ(m->m_vCenter, D3DXVECTOR3(0, 0, 0));
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(m->m_vMin[i], -(i + 1.0f), 1e-4f);
+        EXPECT_NEAR(m->m_vMax[i], i + 1.0f, 1e-4f);
+    }
     ASSERT_NE(m->m_pSysMemMesh, nullptr);
     EXPECT_EQ(m->m_pSysMemMesh->GetFVF(), DWORD(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
     EXPECT_EQ(m->m_pLocalMesh, nullptr); // drawable only after the next restore

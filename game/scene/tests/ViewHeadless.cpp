@@ -15,11 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -104,6 +107,16 @@ protected:
         view->KillTimer(IDT_ROLL_DELAY);
         game().m_bHolding = 0;
         game().m_nEndTurnMode = ENDTURN_NORMAL;
+        if (view->m_backBufferDesc.Width != W || view->m_backBufferDesc.Height != H) Resize(W, H);
+    }
+    // Gives the view a back buffer of that size, as the framework does for a resized window (the
+    // background picture is left as it is), and draws a frame, which sets the viewport the picking reads.
+    void Resize(UINT w, UINT h)
+    {
+        view->HandleMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+        ASSERT_EQ(view->m_backBufferDesc.Width, w);
+        ASSERT_EQ(view->m_backBufferDesc.Height, h);
+        view->RenderStep();
     }
     CGame& game() { return view->m_game; }
     void ClearBoard()
@@ -204,6 +217,102 @@ TEST_F(ViewTest, EachPointBasePicksItsPointInBothModes)
     }
     // The flat view spans 1.2578616 board radii per unit of distance.
     EXPECT_NEAR(2.0f / g_matProj._11, 1.2578616f * 1.58f * g_fBoardRadius, 1e-2f);
+}
+
+// The flat view in windows of every shape players have: the back buffers of whole screens and the views
+// of a maximised frame on 1024x768, 1366x768 and 1920x1080 screens (the bars take 101 pixels).
+TEST_F(ViewTest, FlatViewShowsTheWholeBoardInWindowsOfAnyShape)
+{
+    const struct
+    {
+        UINT w, h;
+        bool widthFromRadius; // a window no wider than the board: the view spans the radius as it always did
+    } cases[] = {{1024, 768, true},  {1024, 667, true},   {1366, 768, false},
+                 {1366, 667, false}, {1920, 1080, false}, {1920, 979, false}};
+    // The two heads, each stone in the outermost place of its row.
+    game().m_nAbsBoard[12] = 15;
+    game().m_nAbsBoard[0] = -15;
+    game().m_bHolding = 1; // the raw pick, without the hover check
+    ASSERT_NE(g_pBoardMesh, nullptr);
+    const CArtMesh& board = *g_pBoardMesh;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        Resize(c.w, c.h);
+        view->On2DMode();
+        const Draws d = Frame();
+        ASSERT_FALSE(d.board.empty());
+        const D3DDrawState& state = *d.board[0]->State;
+
+        // The board's frame, from the model's own bounds, as drawn: inside the picture with a margin, and
+        // not stretched.
+        const D3DXMATRIX proj(state.Projection), viewMatrix(state.View), world(state.World);
+        float left = FLT_MAX, right = -FLT_MAX, top = FLT_MAX, bottom = -FLT_MAX;
+        for (float x : {board.m_vMin.x, board.m_vMax.x})
+            for (float z : {board.m_vMin.z, board.m_vMax.z})
+            {
+                const D3DXVECTOR3 corner(x, board.m_vMax.y, z);
+                D3DXVECTOR3 s;
+                D3DXVec3Project(&s, &corner, &state.Viewport, &proj, &viewMatrix, &world);
+                left = std::min(left, s.x), right = std::max(right, s.x);
+                top = std::min(top, s.y), bottom = std::max(bottom, s.y);
+            }
+        EXPECT_GT(top, 0.01f * float(c.h));
+        EXPECT_LT(bottom, 0.99f * float(c.h));
+        EXPECT_GT(left, 0.0f);
+        EXPECT_LT(right, float(c.w));
+        EXPECT_NEAR((right - left) / (bottom - top), board.m_vSize.x / board.m_vSize.z, 0.01f);
+
+        if (c.widthFromRadius)
+        {
+            const float dist = 1.58f, r = g_fBoardRadius, width = 1.2578616f * dist * r;
+            D3DXMATRIX expected;
+            D3DXMatrixOrthoLH(&expected, width, width * float(c.h) / float(c.w), (dist - 1) * r,
+                              (dist + 1) * r);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FLOAT_EQ(proj[i], expected[i]) << "element " << i;
+        }
+
+        // The outer half of each head's outermost stone is in the picture, and the mouse there picks the
+        // head.
+        for (int head : {0, 12})
+        {
+            const D3DXVECTOR3 base = PointBase(head);
+            const POINT pt = Pixel(base.x, BOARD_SURFACE_Y + g_vStoneSize.y / 2,
+                                   base.z - PointDirection(head) * 0.3f * g_vStoneSize.z);
+            EXPECT_TRUE(pt.x >= 0 && pt.y >= 0 && pt.x < LONG(c.w) && pt.y < LONG(c.h))
+                << "head " << head << " off the picture at " << pt.x << "," << pt.y;
+            Frame(pt);
+            EXPECT_EQ(game().m_nHoverPoint, head) << "head " << head;
+        }
+    }
+}
+
+TEST_F(ViewTest, ZoomScalesTheFlatViewOfAWideWindow)
+{
+    Resize(1366, 667);
+    view->On2DMode();
+    const auto extent = [] { return std::pair(2.0f / g_matProj._11, 2.0f / g_matProj._22); };
+    const auto [width, height] = extent();
+    EXPECT_NEAR(width / height, 1366.0f / 667.0f, 1e-3f);
+
+    // A Ctrl drag up brings the eye closer, one down takes it away; the keys zoom on top of that.
+    view->OnRButtonDown(MK_RBUTTON, POINT{600, 300});
+    for (LONG y : {200L, 400L})
+    {
+        const float before = g_camera.m_fDistance;
+        const auto [w0, h0] = extent();
+        view->OnMouseMove(MK_RBUTTON | MK_CONTROL, POINT{600, y});
+        const float scale = g_camera.m_fDistance / before;
+        ASSERT_NE(scale, 1.0f);
+        EXPECT_NEAR(extent().first, w0 * scale, 1e-3f * w0) << y;
+        EXPECT_NEAR(extent().second, h0 * scale, 1e-3f * h0) << y;
+    }
+    view->OnRButtonUp(MK_RBUTTON, POINT{600, 400});
+    const auto [w1, h1] = extent();
+    view->OnChar('+');
+    EXPECT_NEAR(extent().first, w1 / 1.025f, 1e-3f * w1);
+    EXPECT_NEAR(extent().second, h1 / 1.025f, 1e-3f * h1);
 }
 
 TEST_F(ViewTest, HoverPrefersTheStoneOverTheBoardBeneathIt)
