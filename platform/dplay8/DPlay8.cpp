@@ -312,7 +312,9 @@ bool Flush(CLink& link)
     return true;
 }
 
-// Reads what is there, at most READ_BUDGET bytes; false at the end of the stream or an error.
+// Reads what is there, at most READ_BUDGET bytes; false at the end of the stream or an error. It reads on
+// until the socket has nothing more, so a close that came behind the last bytes is seen with them: a peer
+// that sends its connect and closes at once has left before the next link's connect is taken.
 bool ReadSome(CLink& link)
 {
     char buf[16384];
@@ -324,7 +326,6 @@ bool ReadSome(CLink& link)
         {
             link.in.append(buf, static_cast<std::size_t>(n));
             total += static_cast<std::size_t>(n);
-            if (n < static_cast<ssize_t>(sizeof buf)) return true;
             continue;
         }
         if (n == 0) return false;
