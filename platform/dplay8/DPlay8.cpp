@@ -29,6 +29,7 @@
 #include <cwchar>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -430,6 +431,25 @@ public:
         }
         Wake();
     }
+    // Runs the work on the worker and returns once it has run; at once on the worker itself, or when no
+    // worker runs.
+    void Run(const std::function<void()>& work)
+    {
+        if (!m_thread.joinable() || OnWorker())
+        {
+            work();
+            return;
+        }
+        std::promise<void> done;
+        std::future<void> ran = done.get_future();
+        Post(
+            [&]
+            {
+                work();
+                done.set_value();
+            });
+        ran.wait();
+    }
     int WakeFd() const { return m_wake[0]; }
     void Drain()
     {
@@ -590,10 +610,14 @@ public:
     HRESULT CancelAsyncOperation(DPNHANDLE hAsyncHandle, DWORD) override
     {
         m_nCancelled = hAsyncHandle; // no answer of that search reaches the handler from now on
-        std::lock_guard<std::mutex> dispatch(m_dispatchLock.Get(m_worker.OnWorker()));
-        m_worker.Post([this, hAsyncHandle] {
-            if (m_enumHandle == hAsyncHandle) CloseEnum();
-        });
+        // The search's socket goes with it, before this returns. The worker closes it, after the answer it
+        // may be giving the handler: a socket its poll waits on would outlive a close from here until the
+        // poll returns.
+        m_worker.Run(
+            [this, hAsyncHandle]
+            {
+                if (m_enumHandle == hAsyncHandle) CloseEnum();
+            });
         return S_OK;
     }
 
@@ -695,14 +719,6 @@ public:
     }
 
 private:
-    // A mutex held while the handler runs, so a cancel from another thread waits for a running answer.
-    struct CDispatchLock
-    {
-        std::mutex m;
-        std::mutex dummy;
-        std::mutex& Get(bool bOnWorker) { return bOnWorker ? dummy : m; }
-    };
-
     HRESULT ConnectNow(const DPN_APPLICATION_DESC& desc, sockaddr_in addr)
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -778,7 +794,6 @@ private:
 
     void Call(DWORD id, void* pMsg)
     {
-        std::lock_guard<std::mutex> dispatch(m_dispatchLock.m);
         if (m_pfn) m_pfn(m_pvContext, id, pMsg);
     }
 
@@ -953,7 +968,6 @@ private:
     PFNDPNMESSAGEHANDLER m_pfn = nullptr;
     void* m_pvContext = nullptr;
     CWorker m_worker;
-    CDispatchLock m_dispatchLock;
     std::atomic<bool> m_bClosing{false};
     std::atomic<bool> m_bConnecting{false};
 

@@ -474,6 +474,21 @@ TEST_F(DPlay8Test, CloseWaitsForARunningHandlerAndNoneStartsAfterIt)
     EXPECT_EQ(nCalls.load(), calls) << "a handler call started after Close";
 }
 
+TEST(DPlay8, ACancelledSearchHasGivenUpItsSocketWhenTheCancelReturns)
+{
+    CSearchCatcher catcher;
+    ASSERT_NE(catcher.port, 0);
+    DPlay8SetPort(catcher.port);
+    CTestClient searcher;
+    ASSERT_EQ(searcher.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
+    WORD from = 0;
+    ASSERT_FALSE(catcher.Catch(10000, &from).empty());
+    EXPECT_FALSE(CSearchCatcher::PortIsFree(from));
+    EXPECT_EQ(searcher.p->CancelAsyncOperation(searcher.hEnum, 0), S_OK);
+    EXPECT_TRUE(CSearchCatcher::PortIsFree(from));
+    DPlay8SetPort(2302);
+}
+
 TEST(DPlay8, IpxIsRefusedAndNeverCarriedOverTcp)
 {
     DPlay8SetPort(0);
@@ -686,23 +701,15 @@ TEST_F(DPlay8Test, SearchesAreAnsweredOnlyInTheFormAClientSendsAndNeverLarger)
     CTestServer wide;
     DPlay8SetPort(0);
     ASSERT_EQ(wide.Host(&CLSID_DP8SP_TCPIP, longName.c_str()), S_OK);
-    const int catcher = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof at;
-    ASSERT_EQ(::bind(catcher, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    ASSERT_EQ(::getsockname(catcher, reinterpret_cast<sockaddr*>(&at), &len), 0);
-    DPlay8SetPort(ntohs(at.sin_port));
-    std::string query(4096, '\0');
+    std::string query;
     {
+        CSearchCatcher catcher;
+        ASSERT_NE(catcher.port, 0);
+        DPlay8SetPort(catcher.port);
         CTestClient searcher;
         ASSERT_EQ(searcher.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
-        pollfd p{catcher, POLLIN, 0};
-        ASSERT_EQ(::poll(&p, 1, 5000), 1);
-        query.resize(static_cast<std::size_t>(::recv(catcher, query.data(), query.size(), 0)));
+        query = catcher.Catch();
     }
-    ::close(catcher);
     ASSERT_GE(query.size(), 20u);
 
     const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
