@@ -58,6 +58,20 @@ const char* CheckGameStateRanges(const CGameStatePacket& p)
     // Short nards counts moves from the head without limiting them, so its allowance goes below zero.
     if (!InRange(p.nDiceLeft, 0, MAX_DICE_MOVES) || !InRange(p.nHeadAllowance, -MAX_DICE_MOVES, MAX_DICE_MOVES))
         return "dice count out of range";
+    // A die played or taken back is cleared or set again together with the count, so the dice set are
+    // the dice left, in a turn and between turns alike; more than two are left only of a double.
+    int nSet = 0;
+    std::int32_t nDouble = 0;
+    bool bOneValue = true;
+    for (std::int32_t v : p.nDice)
+    {
+        if (v == 0) continue;
+        ++nSet;
+        bOneValue = bOneValue && (nDouble == 0 || v == nDouble);
+        nDouble = v;
+    }
+    if (nSet != p.nDiceLeft) return "dice that disagree with the dice left";
+    if (nSet > 2 && !bOneValue) return "more than two dice left of a throw that is no double";
     if (!InRange(p.bHolding, 0, 1) || !InRange(p.bWaitingForRoll, 0, 1) || !InRange(p.bOpening, 0, 1) ||
         !InRange(p.bGameOver, 0, 1))
         return "flag out of range";

@@ -64,6 +64,11 @@ void CGameClient::Stop()
     m_pClient = nullptr;
 }
 
+void CGameClient::StopSearch()
+{
+    if (m_pClient) m_pClient->CancelEnumHosts();
+}
+
 int CGameClient::GetFoundHosts(char (*pNames)[NET_HOST_NAME_LENGTH])
 {
     if (!m_pClient) return 0;

@@ -35,6 +35,8 @@ public:
     // be made, DPNERR_UNSUPPORTED for IPX (logged).
     HRESULT Start(const char* pszHostName, int nProvider);
     void Stop();
+    // Ends the search for hosts, and with it its socket.
+    void StopSearch();
     // Number of hosts found; their names are copied into pNames when it is above 0.
     int GetFoundHosts(char (*pNames)[NET_HOST_NAME_LENGTH]);
     HRESULT Join(int nIndex);

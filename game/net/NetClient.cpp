@@ -83,11 +83,7 @@ HRESULT CNetClient::Create()
 void CNetClient::Cleanup()
 {
     // The search stops first, so no answer is being recorded while the table is released.
-    if (m_hEnumOperation && m_pClient)
-    {
-        m_pClient->CancelAsyncOperation(m_hEnumOperation, 0);
-        m_hEnumOperation = 0;
-    }
+    CancelEnumHosts();
     if (m_pClient)
     {
         m_pClient->Close(0);
@@ -113,11 +109,7 @@ HRESULT CNetClient::EnumHosts(const char* pszHostName, int nProvider)
         m_nHostCount = 0;
     }
     m_bHostNotFound = 0;
-    if (m_hEnumOperation)
-    {
-        m_pClient->CancelAsyncOperation(m_hEnumOperation, 0);
-        m_hEnumOperation = 0;
-    }
+    CancelEnumHosts();
     IDirectPlay8Address* pDevice = nullptr;
     IDirectPlay8Address* pHost = nullptr;
     HRESULT hr = CoCreateInstance(CLSID_DirectPlay8Address, nullptr, CLSCTX_ALL, IID_IDirectPlay8Address,
@@ -147,6 +139,12 @@ HRESULT CNetClient::EnumHosts(const char* pszHostName, int nProvider)
     if (pHost) pHost->Release();
     if (pDevice) pDevice->Release();
     return hr;
+}
+
+void CNetClient::CancelEnumHosts()
+{
+    if (m_hEnumOperation && m_pClient) m_pClient->CancelAsyncOperation(m_hEnumOperation, 0);
+    m_hEnumOperation = 0;
 }
 
 void CNetClient::OnEnumHostsResponse(const DPN_APPLICATION_DESC* pDesc, IDirectPlay8Address* pSender,

@@ -41,6 +41,8 @@ public:
     // Starts an endless search: pszHostName null or empty searches the local network; nProvider 0 TCP/IP,
     // 1 IPX (refused here: DPNERR_UNSUPPORTED).
     HRESULT EnumHosts(const char* pszHostName, int nProvider);
+    // Ends the running search, if any, and closes its socket; the hosts found stay listed.
+    void CancelEnumHosts();
     HRESULT Connect(int nIndex);
     virtual int Send(const void* pData, DWORD dwSize, int bGuaranteed, int nPriority, DWORD dwTimeOut);
     virtual int GetBytesPerSecond();

@@ -29,6 +29,7 @@
 #include <cwchar>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -312,7 +313,9 @@ bool Flush(CLink& link)
     return true;
 }
 
-// Reads what is there, at most READ_BUDGET bytes; false at the end of the stream or an error.
+// Reads what is there, at most READ_BUDGET bytes; false at the end of the stream or an error. It reads on
+// until the socket has nothing more, so a close that came behind the last bytes is seen with them: a peer
+// that sends its connect and closes at once has left before the next link's connect is taken.
 bool ReadSome(CLink& link)
 {
     char buf[16384];
@@ -324,7 +327,6 @@ bool ReadSome(CLink& link)
         {
             link.in.append(buf, static_cast<std::size_t>(n));
             total += static_cast<std::size_t>(n);
-            if (n < static_cast<ssize_t>(sizeof buf)) return true;
             continue;
         }
         if (n == 0) return false;
@@ -428,6 +430,25 @@ public:
             m_posted.push_back(std::move(work));
         }
         Wake();
+    }
+    // Runs the work on the worker and returns once it has run; at once on the worker itself, or when no
+    // worker runs.
+    void Run(const std::function<void()>& work)
+    {
+        if (!m_thread.joinable() || OnWorker())
+        {
+            work();
+            return;
+        }
+        std::promise<void> done;
+        std::future<void> ran = done.get_future();
+        Post(
+            [&]
+            {
+                work();
+                done.set_value();
+            });
+        ran.wait();
     }
     int WakeFd() const { return m_wake[0]; }
     void Drain()
@@ -589,10 +610,14 @@ public:
     HRESULT CancelAsyncOperation(DPNHANDLE hAsyncHandle, DWORD) override
     {
         m_nCancelled = hAsyncHandle; // no answer of that search reaches the handler from now on
-        std::lock_guard<std::mutex> dispatch(m_dispatchLock.Get(m_worker.OnWorker()));
-        m_worker.Post([this, hAsyncHandle] {
-            if (m_enumHandle == hAsyncHandle) CloseEnum();
-        });
+        // The search's socket goes with it, before this returns. The worker closes it, after the answer it
+        // may be giving the handler: a socket its poll waits on would outlive a close from here until the
+        // poll returns.
+        m_worker.Run(
+            [this, hAsyncHandle]
+            {
+                if (m_enumHandle == hAsyncHandle) CloseEnum();
+            });
         return S_OK;
     }
 
@@ -694,14 +719,6 @@ public:
     }
 
 private:
-    // A mutex held while the handler runs, so a cancel from another thread waits for a running answer.
-    struct CDispatchLock
-    {
-        std::mutex m;
-        std::mutex dummy;
-        std::mutex& Get(bool bOnWorker) { return bOnWorker ? dummy : m; }
-    };
-
     HRESULT ConnectNow(const DPN_APPLICATION_DESC& desc, sockaddr_in addr)
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -777,7 +794,6 @@ private:
 
     void Call(DWORD id, void* pMsg)
     {
-        std::lock_guard<std::mutex> dispatch(m_dispatchLock.m);
         if (m_pfn) m_pfn(m_pvContext, id, pMsg);
     }
 
@@ -952,7 +968,6 @@ private:
     PFNDPNMESSAGEHANDLER m_pfn = nullptr;
     void* m_pvContext = nullptr;
     CWorker m_worker;
-    CDispatchLock m_dispatchLock;
     std::atomic<bool> m_bClosing{false};
     std::atomic<bool> m_bConnecting{false};
 

@@ -252,6 +252,8 @@ public:
                               IDirectPlay8Address* pDeviceInfo, void* pUserEnumData, DWORD dwUserEnumDataSize,
                               DWORD dwEnumCount, DWORD dwRetryInterval, DWORD dwTimeOut, void* pvUserContext,
                               DPNHANDLE* pAsyncHandle, DWORD dwFlags) = 0;
+    // Ends a search: when it returns, no answer of it is being given to the handler or comes later, and
+    // its socket is closed. Outside the handler it waits for a running handler call to end.
     virtual HRESULT CancelAsyncOperation(DPNHANDLE hAsyncHandle, DWORD dwFlags) = 0;
     // Only DPNCONNECT_SYNC: returns once the host accepted or refused.
     virtual HRESULT Connect(const DPN_APPLICATION_DESC* pdnAppDesc, IDirectPlay8Address* pHostAddr,

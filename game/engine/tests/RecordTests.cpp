@@ -4,6 +4,7 @@
 #include "game/engine/tests/RandomPlayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -312,6 +313,17 @@ TEST_F(NetPairFixture, ReceiversRefuseWhatDoesNotFitAndChangeNothing)
         EncodePacket(p, b.data());
         return b;
     };
+    // Between turns, with the dice that are left of the turn before.
+    auto waiting = [&](std::array<std::int32_t, MAX_DICE_MOVES> dice, std::int32_t nLeft)
+    {
+        return state(
+            [=](CGameStatePacket& p)
+            {
+                p.bWaitingForRoll = 1;
+                std::copy(dice.begin(), dice.end(), p.nDice);
+                p.nDiceLeft = nLeft;
+            });
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const int own = join.m_nHumanSide;
     int ownStone = 0;
@@ -379,6 +391,12 @@ TEST_F(NetPairFixture, ReceiversRefuseWhatDoesNotFitAndChangeNothing)
                                           p.bHolding = 1;
                                           p.bWaitingForRoll = 1;
                                       })},
+        {"waiting for a roll, 4 dice left and none set", waiting({0, 0, 0, 0}, 4)},
+        {"waiting for a roll, 2 dice left and none set", waiting({0, 0, 0, 0}, 2)},
+        {"a die set with none left", waiting({0, 0, 3, 0}, 0)},
+        {"two dice set with one left", waiting({4, 2, 0, 0}, 1)},
+        {"4 dice left that are no double", waiting({1, 2, 3, 4}, 4)},
+        {"3 dice left that are no double", waiting({5, 5, 2, 0}, 3)},
         {"five moves in a turn", state(
                                      [](auto& p)
                                      {
@@ -422,6 +440,42 @@ TEST_F(NetPairFixture, ReceiversRefuseWhatDoesNotFitAndChangeNothing)
     EXPECT_FALSE(join.ReceiveMoveAction(valid7.data(), valid7.size()));
     const auto valid6 = state([](auto&) {});
     EXPECT_FALSE(join.ReceiveGameState(valid6.data(), valid6.size()));
+}
+
+TEST_F(NetPairFixture, BetweenTurnsTheDiceATurnCanLeaveAreTaken)
+{
+    // A turn ends with dice left when nothing more can be moved: the whole roll, a double part played, a
+    // die given back by a take-back in a slot of its own.
+    host.NewGame(VARIANT_LONG);
+    CGameStatePacket valid;
+    host.BuildGameState(valid);
+    ASSERT_TRUE(valid.bWaitingForRoll);
+    struct Case
+    {
+        std::array<std::int32_t, MAX_DICE_MOVES> dice;
+        std::int32_t nLeft;
+        std::int32_t nDieValue[2];
+    } cases[] = {
+        {{3, 3, 3, 3}, 4, {3, 3}}, {{0, 0, 6, 6}, 2, {6, 6}}, {{0, 0, 0, 2}, 1, {2, 2}},
+        {{5, 1, 0, 0}, 2, {5, 1}}, {{0, 4, 0, 0}, 1, {2, 4}}, {{0, 0, 0, 0}, 0, {6, 5}},
+    };
+    for (const Case& c : cases)
+    {
+        CGameStatePacket p = valid;
+        p.bOpening = 0;
+        p.nRolls[p.nSide] = 1;
+        std::copy(c.dice.begin(), c.dice.end(), p.nDice);
+        p.nDiceLeft = c.nLeft;
+        p.nDieValue[0] = c.nDieValue[0];
+        p.nDieValue[1] = c.nDieValue[1];
+        std::vector<BYTE> b(GAME_STATE_SIZE);
+        EncodePacket(p, b.data());
+        const char* pszError = nullptr;
+        EXPECT_TRUE(join.ReceiveGameState(b.data(), b.size(), &pszError))
+            << c.dice[0] << c.dice[1] << c.dice[2] << c.dice[3] << ": " << (pszError ? pszError : "");
+        EXPECT_TRUE(std::equal(c.dice.begin(), c.dice.end(), join.m_pos.nDice));
+        EXPECT_EQ(join.m_pos.nDiceLeft, c.nLeft);
+    }
 }
 
 TEST_F(NetPairFixture, APickUpRefusedBetweenTurnsHasRolledNothing)

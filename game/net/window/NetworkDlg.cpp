@@ -168,7 +168,13 @@ void CNetworkDlg::OnStartNetwork()
     const int joinAnswer = join.DoModal();
     if (!alive) return;
     KillTimer(IDT_JOIN_LIST);
-    if (m_bCleanedUp || joinAnswer != IDOK || join.m_nSelected == -1 || !g_pGameClient) return;
+    if (m_bCleanedUp || !g_pGameClient) return;
+    if (joinAnswer != IDOK || join.m_nSelected == -1)
+    {
+        // Nothing is joined: the search ends with its dialog, and gives up its socket.
+        g_pGameClient->StopSearch();
+        return;
+    }
     if (FAILED(g_pGameClient->Join(join.m_nSelected)))
         AppendLogLine("Join session FAILED");
     else

@@ -1,7 +1,7 @@
 // The session service on the loopback network: host search by name and by the blank-name address, player
 // ids and contexts, order per priority, sends that neither block nor call a handler, the destroy reason and
-// the one terminate of a session, Close against a running handler, IPX refused, and peers that break the
-// framing.
+// the one terminate of a session, Close against a running handler, IPX refused, peers that break the
+// framing, and a peer that closes with its connect, gone before the next connect is taken.
 #include "platform/dplay8/dplay8.h"
 #include "platform/dplay8/tests/RawSocket.h"
 
@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -472,6 +474,21 @@ TEST_F(DPlay8Test, CloseWaitsForARunningHandlerAndNoneStartsAfterIt)
     EXPECT_EQ(nCalls.load(), calls) << "a handler call started after Close";
 }
 
+TEST(DPlay8, ACancelledSearchHasGivenUpItsSocketWhenTheCancelReturns)
+{
+    CSearchCatcher catcher;
+    ASSERT_NE(catcher.port, 0);
+    DPlay8SetPort(catcher.port);
+    CTestClient searcher;
+    ASSERT_EQ(searcher.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
+    WORD from = 0;
+    ASSERT_FALSE(catcher.Catch(10000, &from).empty());
+    EXPECT_FALSE(CSearchCatcher::PortIsFree(from));
+    EXPECT_EQ(searcher.p->CancelAsyncOperation(searcher.hEnum, 0), S_OK);
+    EXPECT_TRUE(CSearchCatcher::PortIsFree(from));
+    DPlay8SetPort(2302);
+}
+
 TEST(DPlay8, IpxIsRefusedAndNeverCarriedOverTcp)
 {
     DPlay8SetPort(0);
@@ -576,6 +593,67 @@ TEST_F(DPlay8Test, LinksWaitingForTheirConnectAreFewAndShortLived)
     EXPECT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_RECEIVE) == 1; }));
 }
 
+TEST_F(DPlay8Test, APeerWhoseCloseComesWithItsConnectHasLeftBeforeTheNextConnectIsTaken)
+{
+    // The host's worker is held in a handler while one peer sends its connect and closes at once and an
+    // honest peer sends its connect behind it; let go, the worker reads both links in one round. The first
+    // one's close is there with its connect, so it has left before the second comes in: a host with one seat
+    // does not turn the honest one away for a player that is already gone.
+    CTestClient finder;
+    ASSERT_EQ(finder.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return finder.Found(); }));
+    const std::string hello = CRawSocket::Connect(APP, finder.rec.m_host.guidInstance, "name");
+    std::mutex m;
+    std::condition_variable cv;
+    bool bRelease = false;
+    server.rec.hook = [&](const Message& msg)
+    {
+        if (msg.id != DPN_MSGID_RECEIVE || msg.data != "hold") return;
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return bRelease; });
+    };
+    CTestClient holder;
+    ASSERT_EQ(holder.Join(), S_OK);
+    ASSERT_EQ(holder.Send("hold"), DPNSUCCESS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return server.rec.m_nInside.load() == 1; }));
+
+    auto tcpInfo = [](int fd)
+    {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len);
+        return info;
+    };
+    CRawSocket quitter(server.Port());
+    ASSERT_TRUE(quitter.bConnected && quitter.Write(hello));
+    ::shutdown(quitter.fd, SHUT_WR);
+    CRawSocket honest(server.Port());
+    ASSERT_TRUE(honest.bConnected && honest.Write(hello));
+    // Both are in the host's socket buffers once the host's side has acknowledged them.
+    ASSERT_TRUE(WaitFor([&] { return tcpInfo(quitter.fd).tcpi_state == TCP_FIN_WAIT2; }));
+    ASSERT_TRUE(WaitFor([&] { return tcpInfo(honest.fd).tcpi_unacked == 0; }));
+    {
+        std::lock_guard<std::mutex> lock(m);
+        bRelease = true;
+    }
+    cv.notify_all();
+
+    ASSERT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_CREATE_PLAYER) == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return server.rec.Count(DPN_MSGID_DESTROY_PLAYER) == 1; }));
+    const std::vector<Message> created = server.rec.Messages(DPN_MSGID_CREATE_PLAYER);
+    const DPNID quitterId = created[2].player, honestId = created[3].player;
+    std::vector<std::pair<DWORD, DPNID>> order;
+    {
+        std::lock_guard<std::mutex> lock(server.rec.m_lock);
+        for (const Message& msg : server.rec.m_messages)
+            if (msg.player == quitterId || msg.player == honestId) order.emplace_back(msg.id, msg.player);
+    }
+    const std::vector<std::pair<DWORD, DPNID>> expected = {{DPN_MSGID_CREATE_PLAYER, quitterId},
+                                                           {DPN_MSGID_DESTROY_PLAYER, quitterId},
+                                                           {DPN_MSGID_CREATE_PLAYER, honestId}};
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(DPlay8Test, APeerThatDoesNotReadIsDroppedOnceTooMuchWaitsForIt)
 {
     CTestClient finder;
@@ -623,23 +701,15 @@ TEST_F(DPlay8Test, SearchesAreAnsweredOnlyInTheFormAClientSendsAndNeverLarger)
     CTestServer wide;
     DPlay8SetPort(0);
     ASSERT_EQ(wide.Host(&CLSID_DP8SP_TCPIP, longName.c_str()), S_OK);
-    const int catcher = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof at;
-    ASSERT_EQ(::bind(catcher, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    ASSERT_EQ(::getsockname(catcher, reinterpret_cast<sockaddr*>(&at), &len), 0);
-    DPlay8SetPort(ntohs(at.sin_port));
-    std::string query(4096, '\0');
+    std::string query;
     {
+        CSearchCatcher catcher;
+        ASSERT_NE(catcher.port, 0);
+        DPlay8SetPort(catcher.port);
         CTestClient searcher;
         ASSERT_EQ(searcher.Search(L"127.0.0.1"), DPNSUCCESS_PENDING);
-        pollfd p{catcher, POLLIN, 0};
-        ASSERT_EQ(::poll(&p, 1, 5000), 1);
-        query.resize(static_cast<std::size_t>(::recv(catcher, query.data(), query.size(), 0)));
+        query = catcher.Catch();
     }
-    ::close(catcher);
     ASSERT_GE(query.size(), 20u);
 
     const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // A TCP socket on a host's port that speaks the session's framing by hand: for tests and benchmarks that
-// play a peer the session's own client never would be.
+// play a peer the session's own client never would be. And a UDP socket where a host is searched for, to
+// catch what a search sends.
 #include "platform/dplay8/dplay8.h"
 
 #include <arpa/inet.h>
@@ -94,4 +95,55 @@ public:
 
     int fd = -1;
     bool bConnected = false;
+};
+
+// A UDP socket on the loopback address, on a free port: searches sent to that port end here, and say which
+// port they were sent from.
+class CSearchCatcher
+{
+public:
+    CSearchCatcher()
+    {
+        fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~CSearchCatcher() { ::close(fd); }
+    CSearchCatcher(const CSearchCatcher&) = delete;
+    CSearchCatcher& operator=(const CSearchCatcher&) = delete;
+
+    // The next datagram that arrives within the limit, empty when none does; *pFrom is the port it was
+    // sent from.
+    std::string Catch(int limitMs = 10000, WORD* pFrom = nullptr)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, limitMs) != 1) return {};
+        std::string d(4096, '\0');
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const ssize_t n = ::recvfrom(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+        d.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (pFrom) *pFrom = ntohs(from.sin_port);
+        return d;
+    }
+    // Whether no socket holds the UDP port on any address: a new one can be bound to it.
+    static bool PortIsFree(WORD wPort)
+    {
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        a.sin_port = htons(wPort);
+        const bool bFree = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(s);
+        return bFree;
+    }
+
+    int fd = -1;
+    WORD port = 0;
 };

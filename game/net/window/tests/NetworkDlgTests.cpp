@@ -1,7 +1,8 @@
 // The network window on the loopback network: a cancelled set-up starts nothing and the next showing
-// asks again; hosting logs its rows and titles the window; joining lists the host found and joins it;
-// chat goes both ways; the peer's records reach the game on the user-interface thread in the order sent;
-// ending the window leaves no session object behind, also while its set-up dialogs run.
+// asks again; hosting logs its rows and titles the window; joining lists the host found and joins it, and
+// a cancelled join ends its search with its socket; chat goes both ways; the peer's records reach the game
+// on the user-interface thread in the order sent; ending the window leaves no session object behind, also
+// while its set-up dialogs run.
 #include "NetWindowTestEnv.h"
 
 #include "game/engine/tests/EngineTestUtil.h"
@@ -11,6 +12,7 @@
 #include "game/net/window/ConnectionDialogs.h"
 #include "game/net/window/NetworkDlg.h"
 #include "game/res/Resource.h"
+#include "platform/dplay8/tests/RawSocket.h"
 #include "platform/mfc/MsgBox.h"
 
 #include <QAbstractButton>
@@ -440,6 +442,27 @@ TEST_F(NetworkWindow, TheJoinListSaysWhyNothingIsListed)
         EXPECT_EQ(status, c.expected);
         DestroyNetworkWindow(d);
     }
+}
+
+TEST_F(NetworkWindow, ACancelledJoinEndsItsSearchAndGivesUpItsSocket)
+{
+    // The search goes where the test catches it, which tells the port the search's socket holds.
+    CSearchCatcher catcher;
+    ASSERT_NE(catcher.port, 0);
+    DPlay8SetPort(catcher.port);
+    setupAnswers = {SetupAnswer{IDOK, IDC_SESSION_JOIN, IDC_PROTOCOL_TCPIP, "127.0.0.1", "Guest"}};
+    WORD searchPort = 0;
+    joinAnswer = [&](CDialog& dlg)
+    {
+        ASSERT_FALSE(catcher.Catch(10000, &searchPort).empty());
+        EXPECT_FALSE(CSearchCatcher::PortIsFree(searchPort));
+        Click(dlg, IDCANCEL);
+    };
+    CNetworkDlg* d = Open();
+    ASSERT_TRUE(ProcessUntil([&] { return joinOpenings == 1 && !d->IsInSetup(); }));
+    EXPECT_FALSE(d->m_bStarted);
+    ASSERT_NE(searchPort, 0);
+    EXPECT_TRUE(CSearchCatcher::PortIsFree(searchPort)) << "the search still holds its socket";
 }
 
 TEST_F(NetworkWindow, EditsTakeOnlyWhatFitsTheirPacketFields)
