@@ -56,6 +56,9 @@ public:
         ++nApplied;
     }
     void SendGameStateToOpponent() override { bStateWanted = true; }
+    // The dice are seeded from the clock at each new game: the set-up deals several within one millisecond
+    // until the host has a turn to play, and a clock that stands still would deal the same game each time.
+    DWORD GetTime() override { return CHeadlessGameHost::GetTime() + ++m_nDealt; }
     void SendGamePacket(const void* p, std::size_t n) override
     {
         std::vector<BYTE> copy(static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + n);
@@ -68,6 +71,9 @@ public:
     std::mutex m;
     std::atomic<int> nApplied{0};
     std::atomic<bool> bStateWanted{false};
+
+private:
+    DWORD m_nDealt = 0;
 };
 
 void WaitFor(const std::atomic<int>& n, int value)
@@ -146,6 +152,11 @@ void BM_MoveRecordLatency(benchmark::State& state)
     int from = 0;
     while (from < BOARD_POINTS && !pair.host.m_bPointMark[from])
         ++from;
+    if (from == BOARD_POINTS)
+    {
+        state.SkipWithError("the host has no stone to move");
+        return;
+    }
     std::vector<double> samples;
     for (auto _ : state)
     {
