@@ -307,12 +307,14 @@ void CMainFrame::changeEvent(QEvent* event)
         (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized) &&
         !(windowState() & Qt::WindowMaximized))
     {
-        // The normal size the frame was given before it was maximised may fill the work area, which
-        // would put the title bar above the screen: fit it now, and again at each step of the window
-        // manager's placing of the restored window (which comes after the state change) for a while.
-        FitToWorkArea();
+        // The window manager restores the window after the state change, in steps of its own: first it may
+        // only move the maximised window by its new frame's edge, then it gives it the normal size. Until
+        // then the frame still has its maximised size, which is no size of the user's and is not fitted.
+        // Each place and size the manager gives it from then on is fitted for a while: the normal size the
+        // frame was given before it was maximised may fill the work area and put the title bar above the
+        // screen. Whatever the manager has left by the end of that time is fitted once more.
+        m_sizeBeforeRestore = size();
         m_bFittingRestore = true;
-        QTimer::singleShot(0, this, [this] { FitToWorkArea(); });
         QTimer::singleShot(kRestoreSettleMs, this,
                            [this]
                            {
@@ -326,13 +328,13 @@ void CMainFrame::changeEvent(QEvent* event)
 void CMainFrame::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (m_bFittingRestore) FitToWorkArea();
+    if (m_bFittingRestore && size() != m_sizeBeforeRestore) FitToWorkArea();
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_bFittingRestore) FitToWorkArea();
+    if (m_bFittingRestore && size() != m_sizeBeforeRestore) FitToWorkArea();
 }
 
 void CMainFrame::OnActivate(BOOL bActive)

@@ -57,8 +57,11 @@ public:
     void ShowControlBar(UINT nBarID, BOOL bShow) override;
     void ShowWindow(int nCmdShow);
     // Brings the frame, with the window manager's frame and title bar around it, inside the screen's work
-    // area; run when the frame is restored from maximised (whose own geometry filled the work area).
+    // area; a size and place that fit are left as they are. Run on the geometry the window manager gives a
+    // frame restored from maximised.
     void FitToWorkArea();
+    // Whether a restore from maximised is still being fitted while the window manager places the window.
+    bool IsFittingRestore() const { return m_bFittingRestore; }
     // The window manager's frame around the window: its reported extents once it has framed the window,
     // else a title bar and thin edges.
     QMargins WindowFrameMargins() const;
@@ -133,6 +136,8 @@ private:
     // Set for a while after a restore from maximised: the window manager places the restored window in
     // steps of its own, after the state change, and each step is fitted again.
     bool m_bFittingRestore = false;
+    // The size the frame had when the restore began: the maximised one, not yet the manager's.
+    QSize m_sizeBeforeRestore;
 };
 
 extern int g_nPlaceMode;

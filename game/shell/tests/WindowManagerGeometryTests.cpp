@@ -10,6 +10,13 @@
 #include <QLabel>
 #include <QScreen>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 static ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
 
@@ -31,6 +38,35 @@ protected:
             10000);
         return m;
     }
+
+    // Maximises or restores the frame as a pager or the title bar's buttons do: a _NET_WM_STATE request to
+    // the root window, which the window manager carries out.
+    static void AskManagerToMaximise(QWidget& w, bool bMaximise)
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        ASSERT_NE(x11, nullptr);
+        xcb_connection_t* c = x11->connection();
+        auto atom = [c](const char* name)
+        {
+            std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
+                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
+                &free);
+            return r ? r->atom : xcb_atom_t(XCB_NONE);
+        };
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = static_cast<xcb_window_t>(w.winId());
+        e.type = atom("_NET_WM_STATE");
+        e.data.data32[0] = bMaximise ? 1 : 0; // add, remove
+        e.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        e.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        e.data.data32[3] = 2; // from a pager, as the user asked for it
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+    }
 };
 } // namespace
 
@@ -43,15 +79,42 @@ TEST_F(WindowManager, RestoredFromTheMaximisedStartTheTitleBarIsOnTheScreen)
     const QRect work = f.screen()->availableGeometry();
 
     f.ShowWindow(SW_SHOWNORMAL);
-    ASSERT_TRUE(ProcessUntil([&] { return !(f.windowState() & Qt::WindowMaximized); }));
     // The window manager places the restored window in steps of its own.
-    QTest::qWait(1500);
+    ASSERT_TRUE(
+        ProcessUntil([&] { return !(f.windowState() & Qt::WindowMaximized) && !f.IsFittingRestore(); }));
     const QRect outer = f.geometry().marginsAdded(f.windowHandle()->frameMargins());
     EXPECT_TRUE(work.contains(outer))
         << "frame " << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height()
         << " in a work area of " << work.width() << "x" << work.height();
     EXPECT_LT(f.width(), work.width() + 1);
     EXPECT_LT(f.height(), work.height() - frame.top() + 1);
+}
+
+// A size the user gave the restored frame, which fits the work area, is where the manager's restore takes it
+// back to: the maximised geometry the frame still has when the state changes is not taken for it.
+TEST_F(WindowManager, RestoredByTheManagerTheFrameKeepsTheSizeTheUserGaveIt)
+{
+    CMainFrame& f = Start();
+    ASSERT_TRUE(ProcessUntil([&] { return (f.windowState() & Qt::WindowMaximized) != 0; }));
+    ASSERT_GT(FramedMargins(f).top(), 0) << "no window manager framed the window";
+    const QRect work = f.screen()->availableGeometry();
+    auto restoreSettled = [&] { return !(f.windowState() & Qt::WindowMaximized) && !f.IsFittingRestore(); };
+
+    AskManagerToMaximise(f, false);
+    ASSERT_TRUE(ProcessUntil(restoreSettled));
+    const QSize given(901, 538);
+    f.resize(given);
+    ASSERT_TRUE(ProcessUntil([&] { return f.size() == given; }));
+    const QPoint place = f.pos();
+
+    AskManagerToMaximise(f, true);
+    ASSERT_TRUE(ProcessUntil([&] { return (f.windowState() & Qt::WindowMaximized) && f.size() != given; }));
+    AskManagerToMaximise(f, false);
+    ASSERT_TRUE(ProcessUntil(restoreSettled));
+    EXPECT_TRUE(ProcessUntil([&] { return f.size() == given; }))
+        << "restored at " << f.width() << "x" << f.height();
+    EXPECT_EQ(f.pos(), place);
+    EXPECT_TRUE(work.contains(f.geometry().marginsAdded(f.windowHandle()->frameMargins())));
 }
 
 // A title bar holds the caption, the window's icon and its buttons, each about as wide as the bar is high:
