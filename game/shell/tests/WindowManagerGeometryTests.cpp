@@ -2,13 +2,16 @@
 // window lands and what a title bar has room for. Run under openbox (the test's WM option).
 #include "GameAppTest.h"
 
+#include "game/net/window/NetworkDlg.h"
 #include "game/res/Resource.h"
 #include "game/res/Resources.h"
 #include "platform/mfc/win/Dialog.h"
 #include "platform/mfc/win/QtFramework.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -17,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 static ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
 
@@ -117,36 +122,79 @@ TEST_F(WindowManager, RestoredByTheManagerTheFrameKeepsTheSizeTheUserGaveIt)
     EXPECT_TRUE(work.contains(f.geometry().marginsAdded(f.windowHandle()->frameMargins())));
 }
 
-// A title bar holds the caption, the window's icon and its buttons, each about as wide as the bar is high:
-// the dialog leaves room for all of them as this window manager draws them.
-TEST_F(WindowManager, DialogTitlesHaveRoomForTheirCaptionInBothSets)
+// Every dialog a menu or toolbar command (or Ctrl+R) opens, in both sets, as the window manager frames it.
+// The manager centres the caption on its whole title bar, with the window's icon at one end and three
+// buttons at the other (it gives every dialog a minimise box, and a maximise box, greyed on one of fixed
+// size), each about as wide as the bar is high: half the caption has to fit between the middle and the
+// buttons. The caption is measured in the toolkit's bold font, no narrower than the manager's title font.
+TEST_F(WindowManager, DialogsTheCommandsOpenShowTheirWholeCaptionInBothSets)
 {
     CMainFrame& f = Start();
     ASSERT_GT(FramedMargins(f).top(), 0) << "no window manager framed the window";
-    const UINT dialogs[] = {IDD_ABOUTBOX, IDD_BRIGHTNESS, IDD_RECORD_TABLE, IDD_MOVE_DELAY, IDD_ROLL_DELAY};
+    auto expectWholeCaption = [](QWidget& w)
+    {
+        const QMargins m = FramedMargins(w);
+        ASSERT_GT(m.top(), 0) << "not framed";
+        const int bar = m.top() - m.bottom();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int caption = QFontMetrics(bold).horizontalAdvance(w.windowTitle());
+        EXPECT_GE(w.width() + m.left() + m.right(), caption + 2 * 3 * bar)
+            << "\"" << w.windowTitle().toStdString() << "\" in a title bar " << bar << " high";
+    };
+    std::vector<UINT> opened;
+    CDialogHookScope hook(
+        [&](CDialog& dlg)
+        {
+            opened.push_back(dlg.GetTemplateId());
+            dlg.show();
+            expectWholeCaption(dlg);
+            // A modal dialog is the frame's, to the manager as well.
+            EXPECT_EQ(dlg.windowHandle()->transientParent(), f.windowHandle());
+            dlg.OnCancel();
+        });
+    // The interface theme's file dialog is the toolkit's own and runs its modal loop.
+    int fileDialogs = 0;
+    QTimer closer;
+    closer.callOnTimeout(
+        [&]
+        {
+            auto* pFile = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!pFile || !pFile->isVisible()) return;
+            ++fileDialogs;
+            expectWholeCaption(*pFile);
+            pFile->reject();
+        });
+    closer.start(20);
+
+    const std::pair<UINT, UINT> commands[] = {
+        {ID_APP_ABOUT, IDD_ABOUTBOX},        {ID_TEXTURE_BRIGHTNESS, IDD_BRIGHTNESS},
+        {ID_MOVE_DELAY, IDD_MOVE_DELAY},     {ID_ROLL_DELAY, IDD_ROLL_DELAY},
+        {ID_RECORD_TABLE, IDD_RECORD_TABLE},
+    };
     for (win32::Language lang : {win32::Language::English, win32::Language::Russian})
     {
         win32::SetResourceLanguage(lang);
-        for (UINT id : dialogs)
+        SCOPED_TRACE(lang == win32::Language::English ? "en" : "ru");
+        for (auto [command, dialog] : commands)
         {
-            SCOPED_TRACE(::testing::Message() << (lang == win32::Language::English ? "en " : "ru ") << id);
-            if (!FindDialog(id, lang)) continue;
-            CDialog d(id);
-            CDialogHookScope hook(
-                [&](CDialog& dlg)
-                {
-                    dlg.show();
-                    const QMargins m = FramedMargins(dlg);
-                    EXPECT_GT(m.top(), 0);
-                    QFont bold = QApplication::font();
-                    bold.setBold(true);
-                    const int text = QFontMetrics(bold).horizontalAdvance(dlg.windowTitle());
-                    EXPECT_GE(dlg.width(), text + 4 * m.top()) << "\"" << dlg.windowTitle().toStdString()
-                                                               << "\" in a title bar " << m.top() << " high";
-                    dlg.OnCancel();
-                });
-            EXPECT_EQ(d.DoModal(), IDCANCEL);
+            opened.clear();
+            f.SendMessage(WM_COMMAND, command);
+            EXPECT_EQ(opened, std::vector<UINT>{dialog}) << command;
         }
+
+        const int before = fileDialogs;
+        f.SendMessage(WM_COMMAND, ID_INTERFACE_THEME);
+        EXPECT_EQ(fileDialogs, before + 1);
+
+        // The network window, and the set-up dialog it opens once shown.
+        opened.clear();
+        f.SendMessage(WM_COMMAND, ID_NET_CONNECT);
+        ASSERT_NE(g_pNetworkDlg, nullptr);
+        expectWholeCaption(*g_pNetworkDlg);
+        EXPECT_TRUE(ProcessUntil([&] { return !opened.empty(); }));
+        EXPECT_EQ(opened, std::vector<UINT>{IDD_SETUP_CONNECTION});
+        f.SendMessage(WM_COMMAND, ID_NET_DISCONNECT);
     }
     win32::SetResourceLanguage(win32::Language::English);
 }
