@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -95,8 +97,8 @@ TEST_F(WindowManager, RestoredFromTheMaximisedStartTheTitleBarIsOnTheScreen)
     EXPECT_LT(f.height(), work.height() - frame.top() + 1);
 }
 
-// A size the user gave the restored frame, which fits the work area, is where the manager's restore takes it
-// back to: the maximised geometry the frame still has when the state changes is not taken for it.
+// A size and place the user gave the restored frame, which fit the work area, are where the manager's restore
+// takes it back to: the maximised geometry the frame still has when the state changes is not taken for them.
 TEST_F(WindowManager, RestoredByTheManagerTheFrameKeepsTheSizeTheUserGaveIt)
 {
     CMainFrame& f = Start();
@@ -107,18 +109,17 @@ TEST_F(WindowManager, RestoredByTheManagerTheFrameKeepsTheSizeTheUserGaveIt)
 
     AskManagerToMaximise(f, false);
     ASSERT_TRUE(ProcessUntil(restoreSettled));
-    const QSize given(901, 538);
-    f.resize(given);
-    ASSERT_TRUE(ProcessUntil([&] { return f.size() == given; }));
-    const QPoint place = f.pos();
+    const QRect given(work.topLeft() + QPoint(100, 80), QSize(901, 538));
+    f.setGeometry(given);
+    ASSERT_TRUE(ProcessUntil([&] { return f.geometry() == given; }));
 
     AskManagerToMaximise(f, true);
-    ASSERT_TRUE(ProcessUntil([&] { return (f.windowState() & Qt::WindowMaximized) && f.size() != given; }));
+    ASSERT_TRUE(
+        ProcessUntil([&] { return (f.windowState() & Qt::WindowMaximized) && f.size() != given.size(); }));
     AskManagerToMaximise(f, false);
     ASSERT_TRUE(ProcessUntil(restoreSettled));
-    EXPECT_TRUE(ProcessUntil([&] { return f.size() == given; }))
-        << "restored at " << f.width() << "x" << f.height();
-    EXPECT_EQ(f.pos(), place);
+    EXPECT_TRUE(ProcessUntil([&] { return f.geometry() == given; }))
+        << "restored at " << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
     EXPECT_TRUE(work.contains(f.geometry().marginsAdded(f.windowHandle()->frameMargins())));
 }
 
@@ -153,7 +154,11 @@ TEST_F(WindowManager, DialogsTheCommandsOpenShowTheirWholeCaptionInBothSets)
             EXPECT_EQ(dlg.windowHandle()->transientParent(), f.windowHandle());
             dlg.OnCancel();
         });
-    // The interface theme's file dialog is the toolkit's own and runs its modal loop.
+    // The interface theme's file dialog is the toolkit's own and runs its modal loop. It keeps its history
+    // in the user's settings, which are not the test's to write.
+    static QTemporaryDir settings;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     int fileDialogs = 0;
     QTimer closer;
     closer.callOnTimeout(
