@@ -1,6 +1,7 @@
 // The frame and the dialogs under a window manager, whose frame and title bar change where a restored
 // window lands and what a title bar has room for. Run under openbox (the test's WM option).
 #include "GameAppTest.h"
+#include "XcbAtom.h"
 
 #include "game/net/window/NetworkDlg.h"
 #include "game/res/Resource.h"
@@ -17,11 +18,6 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,21 +49,14 @@ protected:
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         ASSERT_NE(x11, nullptr);
         xcb_connection_t* c = x11->connection();
-        auto atom = [c](const char* name)
-        {
-            std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
-                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
-                &free);
-            return r ? r->atom : xcb_atom_t(XCB_NONE);
-        };
         xcb_client_message_event_t e{};
         e.response_type = XCB_CLIENT_MESSAGE;
         e.format = 32;
         e.window = static_cast<xcb_window_t>(w.winId());
-        e.type = atom("_NET_WM_STATE");
+        e.type = InternAtom(c, "_NET_WM_STATE");
         e.data.data32[0] = bMaximise ? 1 : 0; // add, remove
-        e.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
-        e.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        e.data.data32[1] = InternAtom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+        e.data.data32[2] = InternAtom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
         e.data.data32[3] = 2; // from a pager, as the user asked for it
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
