@@ -63,6 +63,8 @@ template <class View> void UseOptionDialogs(View& view)
 CMainFrame::CMainFrame()
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    m_restoreFit.setSingleShot(true);
+    QObject::connect(&m_restoreFit, &QTimer::timeout, this, [this] { FitToWorkArea(); });
     // The game's records for the peer go out through the network window while one exists.
     m_wndView.m_pfnSendGamePacket = [](const void* pData, std::size_t nSize)
     {
@@ -307,32 +309,15 @@ void CMainFrame::changeEvent(QEvent* event)
         (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized) &&
         !(windowState() & Qt::WindowMaximized))
     {
-        // The normal size the frame was given before it was maximised may fill the work area, which
-        // would put the title bar above the screen: fit it now, and again at each step of the window
-        // manager's placing of the restored window (which comes after the state change) for a while.
-        FitToWorkArea();
-        m_bFittingRestore = true;
-        QTimer::singleShot(0, this, [this] { FitToWorkArea(); });
-        QTimer::singleShot(kRestoreSettleMs, this,
-                           [this]
-                           {
-                               FitToWorkArea();
-                               m_bFittingRestore = false;
-                           });
+        // The window manager restores the window after the state change, in steps of its own: it moves the
+        // frame by its new edge, gives it the normal size, and tells its place last. Until it has done, what
+        // the frame knows of its size and place is not yet the manager's (at the state change, still the
+        // maximised geometry): the fit waits for the manager, and then changes only what does not fit. The
+        // normal size the frame was given before it was maximised may fill the work area and put the title
+        // bar above the screen.
+        m_restoreFit.start(kRestoreSettleMs);
     }
     QWidget::changeEvent(event);
-}
-
-void CMainFrame::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    if (m_bFittingRestore) FitToWorkArea();
-}
-
-void CMainFrame::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (m_bFittingRestore) FitToWorkArea();
 }
 
 void CMainFrame::OnActivate(BOOL bActive)

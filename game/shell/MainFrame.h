@@ -9,6 +9,7 @@
 #include "game/scene/View3D.h"
 #include "platform/mfc/Wnd.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -57,8 +58,11 @@ public:
     void ShowControlBar(UINT nBarID, BOOL bShow) override;
     void ShowWindow(int nCmdShow);
     // Brings the frame, with the window manager's frame and title bar around it, inside the screen's work
-    // area; run when the frame is restored from maximised (whose own geometry filled the work area).
+    // area; a size and place that fit are left as they are. Run once the window manager has placed a frame
+    // restored from maximised.
     void FitToWorkArea();
+    // Whether a restore from maximised is still waiting for the window manager to place the window.
+    bool IsFittingRestore() const { return m_restoreFit.isActive(); }
     // The window manager's frame around the window: its reported extents once it has framed the window,
     // else a title bar and thin edges.
     QMargins WindowFrameMargins() const;
@@ -121,8 +125,6 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -130,9 +132,8 @@ private:
     void WatchMenuPrompts(QMenu* pMenu);
     UINT m_nIDResource = 0;
     bool m_bClosing = false;
-    // Set for a while after a restore from maximised: the window manager places the restored window in
-    // steps of its own, after the state change, and each step is fitted again.
-    bool m_bFittingRestore = false;
+    // Runs once the window manager has placed a frame restored from maximised, and fits what it left.
+    QTimer m_restoreFit;
 };
 
 extern int g_nPlaceMode;

@@ -1,5 +1,6 @@
 // The game's program started as a user starts it from a terminal: from a folder other than its own.
 #include "ShellTestEnv.h"
+#include "XcbAtom.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -47,14 +48,8 @@ int DialogWindowsShown()
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11) return -1;
     xcb_connection_t* c = x11->connection();
-    auto atom = [c](const char* name)
-    {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
-            &free);
-        return r ? r->atom : xcb_atom_t(XCB_NONE);
-    };
-    const xcb_atom_t type = atom("_NET_WM_WINDOW_TYPE"), dialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    const xcb_atom_t type = InternAtom(c, "_NET_WM_WINDOW_TYPE"),
+                     dialog = InternAtom(c, "_NET_WM_WINDOW_TYPE_DIALOG");
     auto children = [c](xcb_window_t w)
     {
         std::vector<xcb_window_t> out;

@@ -3,3 +3,9 @@ find_package(Qt6 QUIET COMPONENTS Test)
 orvane_add_test(NAME shell_wm_geometry_tests LABEL shell WINDOW WM
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/WindowManagerGeometryTests.cpp
   LIBS shell Qt6::Test)
+# It asks the window manager to maximise and restore the frame through the X server, as a pager does.
+find_package(PkgConfig REQUIRED)
+if(NOT TARGET PkgConfig::ORVANE_XCB)
+  pkg_check_modules(ORVANE_XCB REQUIRED IMPORTED_TARGET xcb)
+endif()
+target_link_libraries(shell_wm_geometry_tests PRIVATE PkgConfig::ORVANE_XCB)

@@ -427,11 +427,16 @@ QSize AfxGetDialogBaseUnits(const QFont& font)
 
 int AfxGetTitleBarHeight()
 {
+    // The top extent less the frame's edge (the bottom one): a maximised window has no edge, a normal one
+    // has, and the bar is the same.
     int height = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
             if (const QWindow* pWindow = w->windowHandle())
-                height = std::max(height, pWindow->frameMargins().top());
+            {
+                const QMargins m = pWindow->frameMargins();
+                height = std::max(height, m.top() - m.bottom());
+            }
     return height;
 }
 
@@ -440,9 +445,10 @@ int AfxGetCaptionWidth(const QString& caption)
     QFont font = QApplication::font();
     font.setBold(true);
     const QFontMetrics fm(font);
-    // The icon, three buttons and the gaps and edges around them, each about a title bar high.
+    // The caption stands in the middle of the whole bar, with the icon at one end and three buttons at the
+    // other, each about a title bar high: half of it has room between the middle and the buttons.
     const int button = std::max(fm.height(), AfxGetTitleBarHeight());
-    return fm.horizontalAdvance(caption) + 5 * button;
+    return fm.horizontalAdvance(caption) + 2 * 3 * button;
 }
 
 // ---- CDialog ----
@@ -759,6 +765,15 @@ int CDialog::DoModal()
     // A modal dialog keeps its size: a title and a close box, no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // Without a parent the dialog belongs to the application's main window, as on the platform: the window
+    // manager keeps it over that window and treats it as its dialog, not as a window of its own.
+    if (!parentWidget())
+        if (auto* pOwner = dynamic_cast<QWidget*>(AfxGetMainWnd());
+            pOwner && pOwner->window()->windowHandle())
+        {
+            winId();
+            windowHandle()->setTransientParent(pOwner->window()->windowHandle());
+        }
     m_bEnded = false;
     m_nResult = IDCANCEL;
     if (OnInitDialog())

@@ -65,14 +65,15 @@ std::string AfxGetValidationText(AfxValidationText which, win32::Language lang);
 // font's height. A dialog unit is a quarter of the first across and an eighth of the second down.
 QFont AfxGetDialogFont(const DialogTemplate& t);
 QSize AfxGetDialogBaseUnits(const QFont& font);
-// The width a title bar needs to show caption whole: the text in the desktop's bold font, and room for the
-// window's icon, its buttons (a window manager may show a minimise and a maximise box even on a dialog of
-// fixed size) and the frame's edges. The buttons are as wide as the title bar is high: the window
-// manager's, as its frame extents around a window already framed show, else the font's. A dialog is never
-// narrower than its caption needs.
+// The width a title bar needs to show caption whole: the text in the desktop's bold font, centred on the
+// bar as a window manager centres it, with room on either side for the window's icon at one end and its
+// three buttons at the other (a window manager may show a minimise and a maximise box even on a dialog of
+// fixed size). The buttons are as wide as the title bar is high: the window manager's, as its frame
+// extents around a window already framed show, else the font's. A dialog is never narrower than its
+// caption needs.
 int AfxGetCaptionWidth(const QString& caption);
 // The height of the window manager's title bar, from the frame extents of a top-level window it has
-// framed; 0 before any, or without a window manager.
+// framed (without the frame's edge); 0 before any, or without a window manager.
 int AfxGetTitleBarHeight();
 
 // A control bound to a dialog member by DDX_Control.
@@ -175,7 +176,8 @@ public:
     explicit CDialog(UINT nIDTemplate, QWidget* pParentWnd = nullptr);
     ~CDialog() override;
 
-    // Builds the window, runs OnInitDialog and the modal loop; IDOK or IDCANCEL (or EndDialog's value).
+    // Builds the window, runs OnInitDialog and the modal loop; IDOK or IDCANCEL (or EndDialog's value). A
+    // dialog without a parent is the main window's (AfxGetMainWnd) to the window manager.
     // Returns -1 when the template does not exist.
     virtual int DoModal();
     virtual BOOL OnInitDialog(); // members to controls; TRUE
