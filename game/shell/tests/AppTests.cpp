@@ -179,16 +179,18 @@ TEST_F(App, InactiveFrameShowsChangesOnlyAndAtOnce)
     Activate(f);
     const auto* pWindow = dynamic_cast<const CD3DWindow*>(f.m_wndView.GetWidget());
     ASSERT_NE(pWindow, nullptr);
-    // Start-up's last change (the background picture scaled once the first sizing has settled) first.
+    // A frame is on the screen and whatever is under way has ended: a resize (the background picture is
+    // scaled once it has), the fit of a restored frame, and a frame on its way to the screen.
     auto settle = [&]
     {
-        for (int i = 0; i < 30; ++i)
-        {
-            const unsigned long n = pWindow->GetNewFramesPresented();
-            QTest::qWait(2 * C3DView::kResizeSettleMs);
-            if (n == pWindow->GetNewFramesPresented()) return;
-        }
-        ADD_FAILURE() << "the picture never stood still";
+        EXPECT_TRUE(ProcessUntil(
+            [&]
+            {
+                return pWindow->GetNewFramesPresented() > 0 && !g_bSizing && !f.IsFittingRestore() &&
+                       !f.IsFramePending();
+            },
+            60000))
+            << "the frame never stood still";
     };
     settle();
     f.OnActivate(FALSE);
