@@ -100,6 +100,9 @@ protected:
         game().NewGame(VARIANT_LONG);
         ClearBoard();
         boxes.clear();
+        // The picking and Pixel read the viewport of the last frame drawn: each test starts from one of its
+        // own, at the standard size, in place of whatever an earlier test drew, if any did.
+        Frame();
     }
     void TearDown() override
     {
