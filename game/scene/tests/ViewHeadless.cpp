@@ -663,7 +663,18 @@ TEST_F(ViewTest, BackgroundPictureMessages)
     win32::SetResourceLanguage(win32::Language::English);
     std::remove("bgtest.gif");
 
-    // An empty path: no background and no message.
+    // The copies of the background the next frame makes behind the scene.
+    const auto copiesInFrame = [&]
+    {
+        view->RenderStep();
+        int copies = 0;
+        for (const D3DCommand& c : view->m_pDevice->GetPresentedFrame()->Commands)
+            copies += std::holds_alternative<D3DCmdCopyToBackBuffer>(c);
+        return copies;
+    };
+
+    // An empty path: no background and no message, nor the copy scaled from the picture there was.
+    ASSERT_EQ(view->ScaleBackgroundPicture(), S_OK);
     boxes.clear();
     g_str3DBackgroundPath.clear();
     EXPECT_EQ(view->LoadBackgroundPicture(), E_FAIL);
@@ -671,6 +682,9 @@ TEST_F(ViewTest, BackgroundPictureMessages)
     EXPECT_EQ(g_pBackgroundImage, nullptr);
     EXPECT_EQ(view->ScaleBackgroundPicture(), E_FAIL);
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(g_pBackgroundSurface, nullptr);
+    g_bShowBackground = 1;
+    EXPECT_EQ(copiesInFrame(), 0);
 
     // "Background" with none loaded asks for a picture; Cancel leaves the flag flipped and no picture.
     g_str3DBackgroundPath = old;
@@ -691,11 +705,7 @@ TEST_F(ViewTest, BackgroundPictureMessages)
     g_pBackgroundSurface->GetDesc(&desc);
     EXPECT_EQ(desc.Width, W);
     EXPECT_EQ(desc.Height, H);
-    view->RenderStep();
-    int copies = 0;
-    for (const D3DCommand& c : view->m_pDevice->GetPresentedFrame()->Commands)
-        copies += std::holds_alternative<D3DCmdCopyToBackBuffer>(c);
-    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(copiesInFrame(), 1);
     // With a picture loaded, "Background" only flips the flag.
     view->OnBackground();
     EXPECT_EQ(asked, 1);
