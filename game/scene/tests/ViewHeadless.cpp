@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <utility>
 
@@ -61,6 +62,13 @@ private:
     std::unique_ptr<CManualTimerHost> m_timers;
 };
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ViewEnvironment);
+
+// The name of a scratch file the test writes beside the game's own: the English and the Russian run share
+// the game folder, side by side, and must not load or remove each other's.
+std::string ScratchName(const std::string& stem, const std::string& extension)
+{
+    return stem + "-" + std::to_string(::getpid()) + extension;
+}
 
 const void* VertexBufferOf(CArtMesh* pMesh)
 {
@@ -636,15 +644,16 @@ TEST_F(ViewTest, BackgroundPictureMessages)
 {
     ASSERT_NE(g_pBackgroundImage, nullptr); // the marble loaded with the device
     IDirect3DSurface8* const marble = g_pBackgroundImage;
+    const std::string gif = ScratchName("bgtest", ".gif");
     {
-        std::ofstream("bgtest.gif", std::ios::binary) << "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
+        std::ofstream(gif, std::ios::binary) << "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
     }
     const std::string old = g_str3DBackgroundPath;
     struct Case
     {
-        const char* path;
+        std::string path;
         HRESULT hr;
-    } cases[] = {{"bgtest.gif", D3DXERR_INVALIDDATA}, {"Art\\NoSuchPicture.bmp", D3DERR_NOTFOUND}};
+    } cases[] = {{gif, D3DXERR_INVALIDDATA}, {"Art\\NoSuchPicture.bmp", D3DERR_NOTFOUND}};
     for (win32::Language lang : {win32::Language::English, win32::Language::Russian})
     {
         win32::SetResourceLanguage(lang);
@@ -661,7 +670,7 @@ TEST_F(ViewTest, BackgroundPictureMessages)
         }
     }
     win32::SetResourceLanguage(win32::Language::English);
-    std::remove("bgtest.gif");
+    std::remove(gif.c_str());
 
     // The copies of the background the next frame makes behind the scene.
     const auto copiesInFrame = [&]
@@ -828,12 +837,13 @@ TEST_F(ViewTest, ThemeSwapsModelsAndTexturesAndKeepsThemOnFailure)
     EXPECT_NE(g_pDiceMesh, nullptr);
     // So do models of no size or beyond float range: the camera keeps its unit.
     const float radius = g_fBoardRadius;
-    scenetest::WriteFile("Art/pointtest.brd", scenetest::BoxModel(1, 2, 3, 0, 0, 0, 0));
-    scenetest::WriteFile("Art/hugetest.brd", scenetest::BoxModel(0, 0, 0, 1e30f, 1e30f, 1e30f, 0));
-    EXPECT_EQ(view->LoadBoard("pointtest.brd"), D3DXERR_INVALIDDATA);
-    EXPECT_EQ(view->LoadBoard("hugetest.brd"), D3DXERR_INVALIDDATA);
-    std::remove("Art/pointtest.brd");
-    std::remove("Art/hugetest.brd");
+    const std::string point = ScratchName("pointtest", ".brd"), huge = ScratchName("hugetest", ".brd");
+    scenetest::WriteFile("Art/" + point, scenetest::BoxModel(1, 2, 3, 0, 0, 0, 0));
+    scenetest::WriteFile("Art/" + huge, scenetest::BoxModel(0, 0, 0, 1e30f, 1e30f, 1e30f, 0));
+    EXPECT_EQ(view->LoadBoard(point), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(view->LoadBoard(huge), D3DXERR_INVALIDDATA);
+    std::remove(("Art/" + point).c_str());
+    std::remove(("Art/" + huge).c_str());
     EXPECT_EQ(g_pBoardMesh, ebony);
     EXPECT_EQ(g_fBoardRadius, radius);
     EXPECT_TRUE(std::isfinite(g_matView._43));
