@@ -365,7 +365,14 @@ HRESULT C3DView::LoadBackgroundPicture()
 
 HRESULT C3DView::ScaleBackgroundPicture()
 {
-    if (!m_pDevice || !g_pBackgroundImage) return E_FAIL;
+    if (!m_pDevice) return E_FAIL;
+    if (!g_pBackgroundImage)
+    {
+        // No picture (an empty path released it): the copy scaled from the one there was must not stay
+        // behind the scene, nor keep "Background" from asking for a new picture.
+        SafeRelease(g_pBackgroundSurface);
+        return E_FAIL;
+    }
     IDirect3DSurface8* pSurface = nullptr;
     HRESULT hr = m_pDevice->CreateImageSurface(m_backBufferDesc.Width, m_backBufferDesc.Height,
                                                m_backBufferDesc.Format, &pSurface);

@@ -116,9 +116,16 @@ protected:
                                              "GameName=Orvane Test\nDirectory=Orvane\n"
                                              "ExeName=Game.exe\nExeNameS=Game.exe\nNamerun=Game.exe\n"));
     }
+    // A wizard in an application not yet told to end: after an earlier wizard's end, a check that this one
+    // ended the application would hold whatever this one did.
+    TInstform* NewForm()
+    {
+        *Application = TApplication();
+        return m_form = new TInstform(m_disc.string() + "/");
+    }
     TInstform* Open()
     {
-        m_form = new TInstform(m_disc.string() + "/");
+        NewForm();
         m_form->Show();
         EXPECT_TRUE(ProcessUntil([&] { return m_form->Back->Visible(); })) << "the wizard comes after the intro";
         return m_form;
@@ -412,7 +419,7 @@ TEST_F(InstallTest, ADamagedSettingsFileStopsTheInstallerWithItsReason)
         c.damage(file);
         delete m_form;
         m_messages.clear();
-        m_form = new TInstform(m_disc.string() + "/");
+        NewForm();
         m_form->Show();
         ASSERT_EQ(m_messages.size(), 1u) << c.what;
         EXPECT_EQ(m_messages[0].Kind, mtError) << c.what;

@@ -134,6 +134,11 @@ struct Walk
     }
     void Open()
     {
+        // A wizard that ended before, in an earlier test, has ended the application, after which the
+        // toolkit runs no event loop (no message box) until the application's own loop runs again, as it
+        // does when a program starts.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         form = new TInstform(disc.string() + "/");
         Application->MainForm = form;
         BackForm = new TBackForm(form->RxGradient.StartColor);
@@ -203,11 +208,6 @@ TEST(WizardWindow, WalkedPageByPageToAnInstalledGameThatStarts)
 
 TEST(WizardWindow, AFailedCopyLeadsBackToTheFolderPageAndCancelPutsTheUsersFilesBack)
 {
-    // A wizard that ended before has ended the application, after which the toolkit runs no event loop
-    // (no message box) until the application's own loop runs again, as it does when a program starts.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-
     Walk w("wizard-fail");
     // The disc's game with a theme file that the user's folder already holds, changed by the user.
     std::ofstream(w.disc / "Install" / "Orvane") << "#!/bin/sh\n";

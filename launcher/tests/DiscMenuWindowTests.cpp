@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -31,9 +32,21 @@ fs::path DiscDir()
     return game ? fs::path(game).parent_path() : fs::path();
 }
 
-// Processes running the given program file.
-std::vector<pid_t> ProcessesOf(const fs::path& program)
+// The file's NUL-separated entries, such as a process's environment.
+std::vector<std::string> NulSeparated(const fs::path& file)
 {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> out;
+    for (std::string entry; std::getline(in, entry, '\0');)
+        out.push_back(entry);
+    return out;
+}
+
+// Processes running the given program file with the given home folder: those a test started, and not
+// those that a test running beside it started from the same disc.
+std::vector<pid_t> ProcessesOf(const fs::path& program, const fs::path& home)
+{
+    const std::string homeEntry = "HOME=" + home.string();
     std::vector<pid_t> out;
     std::error_code ec;
     const fs::path target = fs::canonical(program, ec);
@@ -47,8 +60,9 @@ std::vector<pid_t> ProcessesOf(const fs::path& program)
             continue;
         std::error_code ec2;
         const fs::path exe = fs::read_symlink(fs::path("/proc") / e->d_name / "exe", ec2);
-        if (!ec2 && exe == target)
-            out.push_back(pid);
+        if (ec2 || exe != target) continue;
+        const std::vector<std::string> env = NulSeparated(fs::path("/proc") / e->d_name / "environ");
+        if (std::find(env.begin(), env.end(), homeEntry) != env.end()) out.push_back(pid);
     }
     ::closedir(d);
     return out;
@@ -119,16 +133,13 @@ TEST_F(DiscMenuWindowTest, InstallLeadsIntoTheDiscsInstaller)
 {
     const fs::path installer = DiscDir() / "install";
     ASSERT_TRUE(fs::exists(installer));
-    const std::vector<pid_t> before = ProcessesOf(installer);
     Click(m_form->Install);
     EXPECT_TRUE(m_shown.empty()) << "nothing installed: no question";
     EXPECT_FALSE(m_form->isVisible()) << "the menu makes way for the installer";
     std::vector<pid_t> started;
     for (int i = 0; i < 200 && started.empty(); ++i)
     {
-        for (pid_t pid : ProcessesOf(installer))
-            if (std::find(before.begin(), before.end(), pid) == before.end())
-                started.push_back(pid);
+        started = ProcessesOf(installer, m_home);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_EQ(started.size(), 1u) << "the installer runs";

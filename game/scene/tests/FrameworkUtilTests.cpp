@@ -1,4 +1,5 @@
 #include "game/scene/FrameworkUtil.h"
+#include "game/scene/tests/SceneTestFiles.h"
 
 #include "platform/win32/Clock.h"
 
@@ -45,13 +46,12 @@ TEST(AppTimer, StoppedClockStandsAndAdvancesByTenthsOnly)
 
 TEST(FindDataFile, TakesTheFileWhenItOpensElseTheNameAndFails)
 {
-    const fs::path dir = fs::temp_directory_path() / "scene_find_data_file";
-    fs::create_directories(dir / "Art");
+    // A folder of this process's own: the English and the Russian run go side by side.
+    const scenetest::ScratchFolder folder;
+    const fs::path& dir = folder.Dir();
     std::FILE* f = std::fopen((dir / "Art" / "S1.x").c_str(), "wb");
     ASSERT_TRUE(f);
     std::fclose(f);
-    const fs::path old = fs::current_path();
-    fs::current_path(dir);
 
     std::string path;
     EXPECT_EQ(FindDataFile(path, "Art\\S1.x"), S_OK);
@@ -61,9 +61,6 @@ TEST(FindDataFile, TakesTheFileWhenItOpensElseTheNameAndFails)
     EXPECT_EQ(FindDataFile(path, "Art\\missing.x"), E_FAIL);
     EXPECT_EQ(path, "Art\\missing.x");
     EXPECT_EQ(FindDataFile(path, "Art"), E_FAIL) << "a folder is not a data file";
-
-    fs::current_path(old);
-    fs::remove_all(dir);
 }
 
 TEST(InitLightDesc, WhiteLightWithNormalisedDirection)

@@ -41,8 +41,8 @@ protected:
 };
 } // namespace
 
-// Built before main with no board loaded: the eye sits on the look-at point. Nothing else in this
-// program touches g_camera.
+// Built before main with no board loaded: the eye sits on the look-at point. The tests that move
+// g_camera put it back.
 TEST(OrbitCameraGlobal, StaticCameraStartsOnLookAtPoint)
 {
     ExpectVec(g_camera.m_vEye, 0, 0, -1);

@@ -17,6 +17,25 @@ constexpr float PI = 3.14159265358979f;
 constexpr UINT W = 1024, H = 768;
 constexpr float R = 200.0f; // a board radius like the art's
 
+// The scene globals the picking tests set, put back as they were found when the scope ends: the camera,
+// for one, is checked as it was built before main by a test that may run after these.
+struct SavedSceneGlobals
+{
+    COrbitCamera camera = g_camera;
+    float radius = g_fBoardRadius;
+    D3DXMATRIX world = g_matWorld, view = g_matView, proj = g_matProj;
+    D3DVIEWPORT8 viewport = g_viewport;
+    D3DXVECTOR3 pointer = g_vPointer;
+    ~SavedSceneGlobals()
+    {
+        g_camera = camera;
+        g_fBoardRadius = radius;
+        g_matWorld = world, g_matView = view, g_matProj = proj;
+        g_viewport = viewport;
+        g_vPointer = pointer;
+    }
+};
+
 // The transforms the view sets for a reset camera, in either mode.
 void SetView(bool b3D)
 {
@@ -72,6 +91,7 @@ protected:
         SetView(GetParam());
         g_vPointer = D3DXVECTOR3(0, 0, 0);
     }
+    SavedSceneGlobals saved;
     CGame game;
 };
 } // namespace
@@ -129,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(FlatAndPerspective, PickTest, ::testing::Values(false, 
 
 TEST(PickRay, RisingOrBrokenRaysPickNothingAndLeaveThePointer)
 {
+    const SavedSceneGlobals saved;
     CGame game;
     game.NewGame(VARIANT_LONG);
     SetView(true);

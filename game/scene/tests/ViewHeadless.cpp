@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <utility>
 
@@ -62,6 +63,13 @@ private:
 };
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ViewEnvironment);
 
+// The name of a scratch file the test writes beside the game's own: the English and the Russian run share
+// the game folder, side by side, and must not load or remove each other's.
+std::string ScratchName(const std::string& stem, const std::string& extension)
+{
+    return stem + "-" + std::to_string(::getpid()) + extension;
+}
+
 const void* VertexBufferOf(CArtMesh* pMesh)
 {
     if (!pMesh || !pMesh->m_pLocalMesh) return nullptr;
@@ -100,6 +108,9 @@ protected:
         game().NewGame(VARIANT_LONG);
         ClearBoard();
         boxes.clear();
+        // The picking and Pixel read the viewport of the last frame drawn: each test starts from one of its
+        // own, at the standard size, in place of whatever an earlier test drew, if any did.
+        Frame();
     }
     void TearDown() override
     {
@@ -633,15 +644,16 @@ TEST_F(ViewTest, BackgroundPictureMessages)
 {
     ASSERT_NE(g_pBackgroundImage, nullptr); // the marble loaded with the device
     IDirect3DSurface8* const marble = g_pBackgroundImage;
+    const std::string gif = ScratchName("bgtest", ".gif");
     {
-        std::ofstream("bgtest.gif", std::ios::binary) << "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
+        std::ofstream(gif, std::ios::binary) << "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
     }
     const std::string old = g_str3DBackgroundPath;
     struct Case
     {
-        const char* path;
+        std::string path;
         HRESULT hr;
-    } cases[] = {{"bgtest.gif", D3DXERR_INVALIDDATA}, {"Art\\NoSuchPicture.bmp", D3DERR_NOTFOUND}};
+    } cases[] = {{gif, D3DXERR_INVALIDDATA}, {"Art\\NoSuchPicture.bmp", D3DERR_NOTFOUND}};
     for (win32::Language lang : {win32::Language::English, win32::Language::Russian})
     {
         win32::SetResourceLanguage(lang);
@@ -658,9 +670,20 @@ TEST_F(ViewTest, BackgroundPictureMessages)
         }
     }
     win32::SetResourceLanguage(win32::Language::English);
-    std::remove("bgtest.gif");
+    std::remove(gif.c_str());
 
-    // An empty path: no background and no message.
+    // The copies of the background the next frame makes behind the scene.
+    const auto copiesInFrame = [&]
+    {
+        view->RenderStep();
+        int copies = 0;
+        for (const D3DCommand& c : view->m_pDevice->GetPresentedFrame()->Commands)
+            copies += std::holds_alternative<D3DCmdCopyToBackBuffer>(c);
+        return copies;
+    };
+
+    // An empty path: no background and no message, nor the copy scaled from the picture there was.
+    ASSERT_EQ(view->ScaleBackgroundPicture(), S_OK);
     boxes.clear();
     g_str3DBackgroundPath.clear();
     EXPECT_EQ(view->LoadBackgroundPicture(), E_FAIL);
@@ -668,6 +691,9 @@ TEST_F(ViewTest, BackgroundPictureMessages)
     EXPECT_EQ(g_pBackgroundImage, nullptr);
     EXPECT_EQ(view->ScaleBackgroundPicture(), E_FAIL);
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(g_pBackgroundSurface, nullptr);
+    g_bShowBackground = 1;
+    EXPECT_EQ(copiesInFrame(), 0);
 
     // "Background" with none loaded asks for a picture; Cancel leaves the flag flipped and no picture.
     g_str3DBackgroundPath = old;
@@ -688,11 +714,7 @@ TEST_F(ViewTest, BackgroundPictureMessages)
     g_pBackgroundSurface->GetDesc(&desc);
     EXPECT_EQ(desc.Width, W);
     EXPECT_EQ(desc.Height, H);
-    view->RenderStep();
-    int copies = 0;
-    for (const D3DCommand& c : view->m_pDevice->GetPresentedFrame()->Commands)
-        copies += std::holds_alternative<D3DCmdCopyToBackBuffer>(c);
-    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(copiesInFrame(), 1);
     // With a picture loaded, "Background" only flips the flag.
     view->OnBackground();
     EXPECT_EQ(asked, 1);
@@ -815,12 +837,13 @@ TEST_F(ViewTest, ThemeSwapsModelsAndTexturesAndKeepsThemOnFailure)
     EXPECT_NE(g_pDiceMesh, nullptr);
     // So do models of no size or beyond float range: the camera keeps its unit.
     const float radius = g_fBoardRadius;
-    scenetest::WriteFile("Art/pointtest.brd", scenetest::BoxModel(1, 2, 3, 0, 0, 0, 0));
-    scenetest::WriteFile("Art/hugetest.brd", scenetest::BoxModel(0, 0, 0, 1e30f, 1e30f, 1e30f, 0));
-    EXPECT_EQ(view->LoadBoard("pointtest.brd"), D3DXERR_INVALIDDATA);
-    EXPECT_EQ(view->LoadBoard("hugetest.brd"), D3DXERR_INVALIDDATA);
-    std::remove("Art/pointtest.brd");
-    std::remove("Art/hugetest.brd");
+    const std::string point = ScratchName("pointtest", ".brd"), huge = ScratchName("hugetest", ".brd");
+    scenetest::WriteFile("Art/" + point, scenetest::BoxModel(1, 2, 3, 0, 0, 0, 0));
+    scenetest::WriteFile("Art/" + huge, scenetest::BoxModel(0, 0, 0, 1e30f, 1e30f, 1e30f, 0));
+    EXPECT_EQ(view->LoadBoard(point), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(view->LoadBoard(huge), D3DXERR_INVALIDDATA);
+    std::remove(("Art/" + point).c_str());
+    std::remove(("Art/" + huge).c_str());
     EXPECT_EQ(g_pBoardMesh, ebony);
     EXPECT_EQ(g_fBoardRadius, radius);
     EXPECT_TRUE(std::isfinite(g_matView._43));
