@@ -65,9 +65,11 @@ void Click(QWidget* w)
 }
 
 // Answers the next message box with the button of the given role, after a picture of it; keeps its text.
-void AnswerNextBox(QMessageBox::ButtonRole role, const std::string& shot, std::string* text)
+// The answerer belongs to the owner: one whose box never came goes with it, not writing later into a text
+// that is gone.
+void AnswerNextBox(QObject* owner, QMessageBox::ButtonRole role, const std::string& shot, std::string* text)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(owner);
     timer->setInterval(50);
     QObject::connect(timer, &QTimer::timeout, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -108,6 +110,7 @@ struct Walk
 {
     fs::path root, disc, home;
     TInstform* form = nullptr;
+    QObject answers; // the answerers of its message boxes
     explicit Walk(const std::string& name)
     {
         const fs::path built = fs::path(std::getenv("ORVANE_GAME_DIR")).parent_path();
@@ -182,7 +185,7 @@ TEST(WizardWindow, WalkedPageByPageToAnInstalledGameThatStarts)
     // A folder without its full path is refused with the installer's own message.
     form->editDir->SetText("Games");
     std::string refusal;
-    AnswerNextBox(QMessageBox::AcceptRole, "4-refused", &refusal);
+    AnswerNextBox(&w.answers, QMessageBox::AcceptRole, "4-refused", &refusal);
     Click(form->_next);
     EXPECT_EQ(form->Page(), 2);
     EXPECT_EQ(refusal, win32::GetResourceLanguage() == win32::Language::English
@@ -195,7 +198,7 @@ TEST(WizardWindow, WalkedPageByPageToAnInstalledGameThatStarts)
     TypeFolder(form, "C:\\Games");
     form->OnFileCopied = [] { Shot("5-copying"); };
     std::string question;
-    AnswerNextBox(QMessageBox::YesRole, "6-question", &question);
+    AnswerNextBox(&w.answers, QMessageBox::YesRole, "6-question", &question);
     Click(form->_next);
     EXPECT_EQ(form->DestDir(), "C:\\Games\\Orvane\\");
     EXPECT_EQ(question, "Установка успешно завершена! Запустить Orvane ?");
@@ -231,7 +234,7 @@ TEST(WizardWindow, AFailedCopyLeadsBackToTheFolderPageAndCancelPutsTheUsersFiles
     ::setrlimit(RLIMIT_FSIZE, &small);
     TypeFolder(w.form, "C:\\Full");
     std::string error;
-    AnswerNextBox(QMessageBox::AcceptRole, "7-copy-failed", &error);
+    AnswerNextBox(&w.answers, QMessageBox::AcceptRole, "7-copy-failed", &error);
     Click(w.form->_next);
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
@@ -251,7 +254,7 @@ TEST(WizardWindow, AFailedCopyLeadsBackToTheFolderPageAndCancelPutsTheUsersFiles
     {
         if (w.form->CopiedFiles() == w.form->TotalFiles())
         {
-            AnswerNextBox(QMessageBox::YesRole, "9-cancel", &sure);
+            AnswerNextBox(&w.answers, QMessageBox::YesRole, "9-cancel", &sure);
             Click(w.form->_cancel);
         }
     };
