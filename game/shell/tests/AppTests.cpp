@@ -179,21 +179,18 @@ TEST_F(App, InactiveFrameShowsChangesOnlyAndAtOnce)
     Activate(f);
     const auto* pWindow = dynamic_cast<const CD3DWindow*>(f.m_wndView.GetWidget());
     ASSERT_NE(pWindow, nullptr);
-    // A frame is on the screen and whatever is under way has ended: a resize (the background picture is
-    // scaled once it has), the fit of a restored frame, and a frame on its way to the screen.
+    // Whatever is under way has ended: a resize (the background picture is scaled once it has), the fit of
+    // a restored frame, and a frame on its way to the screen. (An active frame renders at every pass, so
+    // only an inactive one ever has no frame on its way.)
     auto settle = [&]
     {
-        EXPECT_TRUE(ProcessUntil(
-            [&]
-            {
-                return pWindow->GetNewFramesPresented() > 0 && !g_bSizing && !f.IsFittingRestore() &&
-                       !f.IsFramePending();
-            },
-            60000))
+        EXPECT_TRUE(
+            ProcessUntil([&] { return !g_bSizing && !f.IsFittingRestore() && !f.IsFramePending(); }, 60000))
             << "the frame never stood still";
     };
-    settle();
+    ASSERT_TRUE(ProcessUntil([&] { return pWindow->GetNewFramesPresented() > 0; }, 60000));
     f.OnActivate(FALSE);
+    settle();
 
     // Still: nothing is presented anew, nothing reaches the screen.
     unsigned long shown = pWindow->GetFramesShown(), presented = pWindow->GetNewFramesPresented();
