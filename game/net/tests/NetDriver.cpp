@@ -116,6 +116,9 @@ struct CRun
         const char* pszError = nullptr;
         if (item.kind == 0)
         {
+            // One state a game: an opponent that came in before the game was set up has had its state from
+            // the new game already, and a second one would number away the records it has made since.
+            if (end.bStateWentOut) return true;
             game.SendGameState();
             Write("state");
             return true;
@@ -189,10 +192,11 @@ int RunHost(CRun& run, int nGames)
         run.end.bStateWentOut = false;
         g.NewGame(n % 3);
         if (run.end.bStateWentOut) run.Write("state");
-        // Until the opponent comes, the host plays both sides (nothing of it goes out).
+        // Until the opponent comes, the host plays both sides (nothing of it goes out). An opponent already in
+        // plays its side from the opening.
         const int human = g.m_nHumanSide;
         g.SetHumanSide(HUMAN_HOT_SEAT);
-        const int moment = n % 3;
+        const int moment = run.end.bStateWentOut ? 0 : n % 3;
         const int turns = moment == 0 ? 0 : 1 + static_cast<int>(run.rng() % 4);
         for (int t = 0; t < turns && !g.m_bGameOver;)
         {
