@@ -126,11 +126,33 @@ struct Source
     }
 };
 
-std::uint32_t Bilinear(const Source& s, double fx, double fy)
+// The two source pixels a destination pixel's centre falls between along one axis, each index already
+// clamped to the picture, and the weight of the second (the first weighs 1 - t).
+struct Tap
 {
-    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    const double tx = fx - x0, ty = fy - y0;
-    const std::uint32_t c[4] = {s.At(x0, y0), s.At(x0 + 1, y0), s.At(x0, y0 + 1), s.At(x0 + 1, y0 + 1)};
+    int i0, i1;
+    double t;
+};
+
+std::vector<Tap> LinearTaps(UINT destSize, UINT srcSize)
+{
+    const double scale = double(srcSize) / destSize;
+    std::vector<Tap> taps(destSize);
+    for (UINT d = 0; d < destSize; ++d)
+    {
+        const double f = (d + 0.5) * scale - 0.5;
+        const int i = int(std::floor(f));
+        taps[d] = {std::clamp(i, 0, int(srcSize) - 1), std::clamp(i + 1, 0, int(srcSize) - 1), f - i};
+    }
+    return taps;
+}
+
+std::uint32_t Bilinear(const Source& s, const Tap& x, const Tap& y)
+{
+    const double tx = x.t, ty = y.t;
+    const std::uint32_t* row0 = s.pixels + size_t(y.i0) * s.pitch;
+    const std::uint32_t* row1 = s.pixels + size_t(y.i1) * s.pitch;
+    const std::uint32_t c[4] = {row0[x.i0], row0[x.i1], row1[x.i0], row1[x.i1]};
     std::uint32_t out = 0;
     for (int ch = 0; ch < 32; ch += 8)
     {
@@ -175,6 +197,21 @@ void Resample(const Source& src, BYTE* dest, int destPitch, D3DFORMAT format, UI
     DWORD kind = filter == D3DX_DEFAULT ? D3DX_FILTER_TRIANGLE : (filter & 0xff);
     if (kind < D3DX_FILTER_NONE || kind > D3DX_FILTER_BOX) kind = D3DX_FILTER_TRIANGLE;
     const double sx = double(src.width) / dw, sy = double(src.height) / dh;
+    const bool bLinear = kind != D3DX_FILTER_NONE && kind != D3DX_FILTER_POINT && !(sx == 1.0 && sy == 1.0) &&
+                         (kind == D3DX_FILTER_LINEAR || (sx <= 1.0 && sy <= 1.0));
+    if (bLinear)
+    {
+        // A screen-sized background is scaled before the first frame: where each pixel samples is worked
+        // out once a column and once a row, not at every pixel.
+        const std::vector<Tap> xs = LinearTaps(dw, src.width), ys = LinearTaps(dh, src.height);
+        for (UINT y = 0; y < dh; ++y)
+        {
+            BYTE* row = dest + size_t(y) * size_t(destPitch);
+            for (UINT x = 0; x < dw; ++x)
+                WritePixel(format, row + size_t(x) * bpp, Bilinear(src, xs[x], ys[y]));
+        }
+        return;
+    }
     for (UINT y = 0; y < dh; ++y)
     {
         BYTE* row = dest + size_t(y) * size_t(destPitch);
@@ -185,8 +222,6 @@ void Resample(const Source& src, BYTE* dest, int destPitch, D3DFORMAT format, UI
                 c = x < src.width && y < src.height ? src.At(int(x), int(y)) : 0u;
             else if (kind == D3DX_FILTER_POINT || (sx == 1.0 && sy == 1.0))
                 c = src.At(int((x + 0.5) * sx), int((y + 0.5) * sy));
-            else if (kind == D3DX_FILTER_LINEAR || (sx <= 1.0 && sy <= 1.0))
-                c = Bilinear(src, (x + 0.5) * sx - 0.5, (y + 0.5) * sy - 0.5);
             else
                 c = BoxAverage(src, x * sx, y * sy, (x + 1) * sx, (y + 1) * sy);
             WritePixel(format, row + size_t(x) * bpp, c);
