@@ -12,8 +12,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QScreen>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -143,11 +141,7 @@ TEST_F(WindowManager, DialogsTheCommandsOpenShowTheirWholeCaptionInBothSets)
             EXPECT_EQ(dlg.windowHandle()->transientParent(), f.windowHandle());
             dlg.OnCancel();
         });
-    // The interface theme's file dialog is the toolkit's own and runs its modal loop. It keeps its history
-    // in the user's settings, which are not the test's to write.
-    static QTemporaryDir settings;
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, settings.path());
+    // The interface theme's file dialog is the toolkit's own and runs its modal loop.
     int fileDialogs = 0;
     QTimer closer;
     closer.callOnTimeout(
