@@ -397,8 +397,6 @@ void C3DView::OnResizeStep(int cx, int cy)
         // Nothing is on the screen yet (the size the view is made with, the frame's start-up maximise): no
         // user is dragging a border, and the picture takes the size at once, so the first frames do not show
         // it unscaled and then change.
-        if (m_pResizeSettle) m_pResizeSettle->stop();
-        g_bSizing = FALSE;
         OnSize(SIZE_RESTORED, cx, cy);
         return;
     }
