@@ -1,6 +1,6 @@
 // The game's program started as a user starts it from a terminal: from a folder other than its own.
 #include "ShellTestEnv.h"
-#include "XcbAtom.h"
+#include "tests/XcbAtom.h"
 
 #include <QDir>
 #include <QGuiApplication>

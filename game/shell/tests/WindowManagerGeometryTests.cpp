@@ -1,21 +1,29 @@
 // The frame and the dialogs under a window manager, whose frame and title bar change where a restored
 // window lands and what a title bar has room for. Run under openbox (the test's WM option).
 #include "GameAppTest.h"
-#include "XcbAtom.h"
+#include "tests/XcbAtom.h"
 
+#include "game/net/GameServer.h"
+#include "game/net/window/ConnectionDialogs.h"
 #include "game/net/window/NetworkDlg.h"
 #include "game/res/Resource.h"
 #include "game/res/Resources.h"
 #include "platform/mfc/win/Dialog.h"
 #include "platform/mfc/win/QtFramework.h"
+#include "tests/LoopbackPort.h"
 
+#include <xcb/xtest.h>
+
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -59,6 +67,78 @@ protected:
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+    }
+
+    // The test's own connection to the X server for its questions to the window manager. A reply waited
+    // for on the toolkit's connection reads the toolkit's events off the socket into a queue its reader
+    // does not look at, so they would reach the toolkit only with the next traffic, late.
+    static xcb_connection_t* Connection()
+    {
+        static xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        return c;
+    }
+    static xcb_window_t Root(xcb_connection_t* c)
+    {
+        return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    }
+    static std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> RootProperty(const char* name)
+    {
+        xcb_connection_t* c = Connection();
+        return {
+            xcb_get_property_reply(
+                c, xcb_get_property(c, 0, Root(c), InternAtom(c, name), XCB_ATOM_WINDOW, 0, 1024), nullptr),
+            &free};
+    }
+
+    // The managed windows from the bottom to the top, as the window manager publishes their stacking.
+    static std::vector<xcb_window_t> Stacking()
+    {
+        const auto r = RootProperty("_NET_CLIENT_LIST_STACKING");
+        if (!r) return {};
+        const auto* p = static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
+        return {p, p + xcb_get_property_value_length(r.get()) / 4};
+    }
+    static bool Managed(QWidget& w)
+    {
+        const std::vector<xcb_window_t> s = Stacking();
+        return std::find(s.begin(), s.end(), static_cast<xcb_window_t>(w.winId())) != s.end();
+    }
+    // Whether the manager stacks upper above lower, both of them managed.
+    static bool Above(QWidget& upper, QWidget& lower)
+    {
+        const std::vector<xcb_window_t> s = Stacking();
+        const auto u = std::find(s.begin(), s.end(), static_cast<xcb_window_t>(upper.winId()));
+        const auto l = std::find(s.begin(), s.end(), static_cast<xcb_window_t>(lower.winId()));
+        return u != s.end() && l != s.end() && u > l;
+    }
+    static std::string StackText(std::initializer_list<QWidget*> named)
+    {
+        std::string text = "; stacking, bottom first:";
+        for (xcb_window_t w : Stacking())
+        {
+            text += " " + std::to_string(w);
+            for (QWidget* n : named)
+                if (n->winId() == w) text += "(" + n->windowTitle().toStdString() + ")";
+        }
+        return text;
+    }
+    static xcb_window_t ActiveWindow()
+    {
+        const auto r = RootProperty("_NET_ACTIVE_WINDOW");
+        return r && xcb_get_property_value_length(r.get()) == 4
+                   ? *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()))
+                   : xcb_window_t(XCB_NONE);
+    }
+    // A click of the left button at a point of the screen, through the X server as the user's mouse gives
+    // it, so the window manager sees it too.
+    static void ClickAt(QPoint p)
+    {
+        xcb_connection_t* c = Connection();
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Root(c), int16_t(p.x()),
+                            int16_t(p.y()), 0);
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(c);
     }
 };
@@ -137,9 +217,13 @@ TEST_F(WindowManager, DialogsTheCommandsOpenShowTheirWholeCaptionInBothSets)
             opened.push_back(dlg.GetTemplateId());
             dlg.show();
             expectWholeCaption(dlg);
-            // A modal dialog is the frame's, to the manager as well.
-            EXPECT_EQ(dlg.windowHandle()->transientParent(), f.windowHandle());
+            // A modal dialog is the frame's, to the manager as well; the network window's set-up dialog is
+            // the network window's.
+            QWidget& owner =
+                dlg.GetTemplateId() == IDD_SETUP_CONNECTION ? static_cast<QWidget&>(*g_pNetworkDlg) : f;
+            EXPECT_EQ(dlg.windowHandle()->transientParent(), owner.windowHandle()) << dlg.GetTemplateId();
             dlg.OnCancel();
+            dlg.hide(); // as the modal loop leaves it
         });
     // The interface theme's file dialog is the toolkit's own and runs its modal loop.
     int fileDialogs = 0;
@@ -210,5 +294,100 @@ TEST_F(WindowManager, AboutCreditsStandOnOneLine)
             });
         EXPECT_EQ(d.DoModal(), IDCANCEL);
     }
+    win32::SetResourceLanguage(win32::Language::English);
+}
+
+// The network window stands in front of the game's window, whichever of the two the user last clicked, and
+// the dialogs it opens stand in front of it; in both sets.
+TEST_F(WindowManager, TheNetworkWindowStandsInFrontOfTheGameAndItsDialogsInFrontOfIt)
+{
+    CMainFrame& f = Start();
+    ASSERT_GT(FramedMargins(f).top(), 0) << "no window manager framed the window";
+    bool bJoin = false;
+    std::vector<UINT> checked;
+    CDialogHookScope hook(
+        [&](CDialog& d)
+        {
+            // As the modal loop shows it.
+            d.setWindowModality(Qt::ApplicationModal);
+            d.show();
+            CNetworkDlg& net = *g_pNetworkDlg;
+            checked.push_back(d.GetTemplateId());
+            EXPECT_EQ(d.windowHandle()->transientParent(), net.windowHandle()) << d.GetTemplateId();
+            EXPECT_TRUE(ProcessUntil([&] { return Above(d, net) && Above(net, f); }))
+                << "dialog " << d.GetTemplateId() << " over the network window over the game's"
+                << StackText({&f, &net, &d});
+            // The user answers the dialog once it is the active window.
+            EXPECT_TRUE(ProcessUntil([&] { return ActiveWindow() == d.winId() && d.isActiveWindow(); }))
+                << "dialog " << d.GetTemplateId() << " active";
+            if (d.GetTemplateId() == IDD_SETUP_CONNECTION)
+            {
+                qobject_cast<QAbstractButton*>(d.GetDlgItem(bJoin ? IDC_SESSION_JOIN : IDC_SESSION_HOST))
+                    ->click();
+                qobject_cast<QLineEdit*>(d.GetDlgItem(IDC_HOST_IP))->setText(bJoin ? "127.0.0.1" : "");
+                qobject_cast<QAbstractButton*>(d.GetDlgItem(IDOK))->click();
+            }
+            else
+                qobject_cast<QAbstractButton*>(d.GetDlgItem(IDCANCEL))->click();
+            d.hide();
+        });
+
+    for (win32::Language lang : {win32::Language::English, win32::Language::Russian})
+    {
+        win32::SetResourceLanguage(lang);
+        SCOPED_TRACE(lang == win32::Language::English ? "en" : "ru");
+
+        // Hosting.
+        checked.clear();
+        bJoin = false;
+        DPlay8SetPort(0);
+        f.SendMessage(WM_COMMAND, ID_NET_CONNECT);
+        ASSERT_TRUE(ProcessUntil([&] { return g_pNetworkDlg && g_pNetworkDlg->m_bStarted == 1; }));
+        EXPECT_EQ(checked, std::vector<UINT>{IDD_SETUP_CONNECTION});
+        CNetworkDlg& net = *g_pNetworkDlg;
+        EXPECT_TRUE(ProcessUntil([&] { return Above(net, f); })) << "after Go!";
+        // The user is back in the network window once the manager has let the set-up dialog go and the
+        // toolkit knows it: the click below comes after that.
+        ASSERT_TRUE(ProcessUntil(
+            [&] {
+                return !Managed(*g_dlgSetupConnection) && ActiveWindow() == net.winId() &&
+                       net.isActiveWindow();
+            }))
+            << "the active window " << ActiveWindow() << StackText({&f, &net}) << " qt active "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                             : "none")
+            << " focus "
+            << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
+                                               : "none");
+
+        // A click on the game's window beside the network window makes the game's window the active one.
+        const QRect client = f.geometry();
+        const QRect covered = net.frameGeometry();
+        QPoint spot;
+        for (QPoint p : {client.bottomRight() - QPoint(40, 4), client.bottomLeft() + QPoint(40, -4),
+                         client.topRight() + QPoint(-40, 4)})
+            if (!covered.contains(p)) spot = p;
+        ASSERT_FALSE(spot.isNull());
+        ClickAt(spot);
+        ASSERT_TRUE(ProcessUntil([&] { return ActiveWindow() == f.winId(); }))
+            << "the click at " << spot.x() << "," << spot.y() << " reached the frame; the network window at "
+            << covered.x() << "," << covered.y() << " " << covered.width() << "x" << covered.height()
+            << ", the active window " << ActiveWindow() << StackText({&f, &net});
+        EXPECT_TRUE(Above(net, f)) << "after a click on the game's window";
+
+        f.SendMessage(WM_COMMAND, ID_NET_STATE);
+        EXPECT_TRUE(ProcessUntil([&] { return Above(net, f); })) << "after Network state";
+        f.SendMessage(WM_COMMAND, ID_NET_DISCONNECT);
+
+        // Joining: the set-up dialog and then the list of sessions, both in front of the network window.
+        checked.clear();
+        bJoin = true;
+        DPlay8SetPort(WORD(FreeLoopbackPort()));
+        f.SendMessage(WM_COMMAND, ID_NET_CONNECT);
+        EXPECT_TRUE(ProcessUntil([&] { return checked.size() == 2; }));
+        EXPECT_EQ(checked, (std::vector<UINT>{IDD_SETUP_CONNECTION, IDD_JOIN_GAME}));
+        f.SendMessage(WM_COMMAND, ID_NET_DISCONNECT);
+    }
+    DPlay8SetPort(2302);
     win32::SetResourceLanguage(win32::Language::English);
 }

@@ -9,3 +9,8 @@ if(NOT TARGET PkgConfig::ORVANE_XCB)
   pkg_check_modules(ORVANE_XCB REQUIRED IMPORTED_TARGET xcb)
 endif()
 target_link_libraries(shell_wm_geometry_tests PRIVATE PkgConfig::ORVANE_XCB)
+# It clicks through the X server (XTest), so the window manager sees the click as the user's.
+if(NOT TARGET PkgConfig::ORVANE_XCB_XTEST)
+  pkg_check_modules(ORVANE_XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
+endif()
+target_link_libraries(shell_wm_geometry_tests PRIVATE PkgConfig::ORVANE_XCB_XTEST)

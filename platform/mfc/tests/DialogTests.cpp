@@ -1,7 +1,9 @@
 #include "tests/QtTestEnv.h"
+#include "tests/XcbAtom.h"
 
 #include "platform/mfc/MsgBox.h"
 #include "platform/mfc/win/Dialog.h"
+#include "platform/mfc/win/QtFramework.h"
 #include "platform/mfc/win/UpDown.h"
 
 #include <QLabel>
@@ -11,7 +13,10 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSlider>
+#include <QTest>
+#include <QWindow>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -207,7 +212,8 @@ TEST_F(Dialogs, DelayValidationMessagesAndResults)
 TEST_F(Dialogs, StandardButtonsSpeakTheToolkitsLanguage)
 {
     // "Cancel" as a template names it is the toolkit's Cancel; other texts stay as the template has them.
-    for (auto [lang, cancel] : {std::pair{win32::Language::Russian, "Отмена"}, std::pair{win32::Language::English, "Cancel"}})
+    for (auto [lang, cancel] :
+         {std::pair{win32::Language::Russian, "Отмена"}, std::pair{win32::Language::English, "Cancel"}})
     {
         win32::SetResourceLanguage(lang);
         ASSERT_TRUE(AfxSetToolkitLanguage(lang));
@@ -311,4 +317,73 @@ TEST_F(Dialogs, ListSelectionTitleAndARoutedButton)
         EXPECT_TRUE(dlg.m_bCleared);
         EXPECT_EQ(qobject_cast<QPushButton*>(dlg.GetDlgItem(3))->text(), "Clear &All");
     }
+}
+
+// A window without a parent belongs to the window the user is in: the main window, or the last window of
+// the main window's own that the user was in (a modeless dialog shown, a modal dialog running) while it is
+// still shown. Run under a window manager, which activates the windows.
+TEST_F(Dialogs, WindowsWithoutAParentBelongToTheWindowTheUserIsIn)
+{
+    CWinApp app("Owners");
+    EXPECT_EQ(AfxGetSafeOwner(), nullptr) << "no main window";
+    struct CFrame : QWidget, CWnd
+    {
+    } frame;
+    frame.resize(400, 300);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    app.m_pMainWnd = &frame;
+    EXPECT_EQ(AfxGetSafeOwner(), &frame);
+
+    // A modeless dialog is the main window's from the start, and the user is in it once it is shown.
+    CListDlg modeless;
+    ASSERT_TRUE(modeless.Create(IDD_LIST));
+    EXPECT_EQ(modeless.windowHandle()->transientParent(), frame.windowHandle());
+    EXPECT_EQ(AfxGetSafeOwner(), &frame) << "made, not yet shown";
+    modeless.ShowWindow(SW_SHOWNORMAL);
+    EXPECT_EQ(AfxGetSafeOwner(), &modeless);
+    ASSERT_TRUE(ProcessUntil([&] { return QGuiApplication::focusWindow() == modeless.windowHandle(); }));
+
+    // A modal dialog opened now is the modeless one's; while it runs it is the user's window.
+    QWidget* pOwnerWhileOpen = nullptr;
+    {
+        CDelayDlg<int> modal;
+        CDialogHookScope hook(
+            [&](CDialog& d)
+            {
+                EXPECT_EQ(d.windowHandle()->transientParent(), modeless.windowHandle());
+                d.show();
+                pOwnerWhileOpen = AfxGetSafeOwner();
+                EXPECT_EQ(pOwnerWhileOpen, &d);
+                d.OnCancel();
+                d.hide();
+            });
+        EXPECT_EQ(modal.DoModal(), IDCANCEL);
+    }
+    EXPECT_NE(pOwnerWhileOpen, nullptr);
+    EXPECT_EQ(AfxGetSafeOwner(), &modeless) << "back in the window the modal dialog belonged to";
+    // The window manager hands the focus back to it as well.
+    ASSERT_TRUE(ProcessUntil([&] { return QGuiApplication::focusWindow() == modeless.windowHandle(); }));
+    EXPECT_EQ(AfxGetSafeOwner(), &modeless);
+
+    // The user activates the main window: a dialog opened from it is its own. (A connection of the test's
+    // own: a reply waited for on the toolkit's would hold back the toolkit's events.)
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(xcb_connect(nullptr, nullptr),
+                                                                   &xcb_disconnect);
+    AskManagerToActivate(x.get(), static_cast<xcb_window_t>(frame.winId()));
+    ASSERT_TRUE(ProcessUntil([&] { return QGuiApplication::focusWindow() == frame.windowHandle(); }));
+    EXPECT_EQ(AfxGetSafeOwner(), &frame);
+    {
+        CDelayDlg<int> modal;
+        CDialogHookScope hook([&](CDialog& d)
+                              { EXPECT_EQ(d.windowHandle()->transientParent(), frame.windowHandle()); });
+        modal.DoModal();
+    }
+
+    // A popup hidden since hands the user back to the window it belongs to.
+    modeless.ShowWindow(SW_SHOWNORMAL);
+    EXPECT_EQ(AfxGetSafeOwner(), &modeless);
+    modeless.ShowWindow(SW_HIDE);
+    EXPECT_EQ(AfxGetSafeOwner(), &frame);
+    app.m_pMainWnd = nullptr;
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -714,11 +715,15 @@ void CDialog::EndDialog(int nResult)
         hide();
 }
 
-BOOL CDialog::Create(UINT nIDTemplate, QWidget*)
+BOOL CDialog::Create(UINT nIDTemplate, QWidget* pParentWnd)
 {
     m_nIDTemplate = nIDTemplate;
     if (!CreateFromTemplate()) return FALSE;
     m_bModeless = true;
+    // A modeless dialog belongs to the window it was created for, without one to the application's main
+    // window: it stays in front of that window, also after a click on it, and goes with it.
+    if (QWidget* pOwner = pParentWnd ? pParentWnd : dynamic_cast<QWidget*>(AfxGetMainWnd()))
+        AfxSetOwner(this, pOwner);
     OnInitDialog();
     return TRUE;
 }
@@ -735,6 +740,7 @@ BOOL CDialog::ShowWindow(int nCmdShow)
     show();
     raise();
     activateWindow();
+    AfxSetLastActivePopup(this);
     return wasVisible;
 }
 
@@ -765,15 +771,21 @@ int CDialog::DoModal()
     // A modal dialog keeps its size: a title and a close box, no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    // Without a parent the dialog belongs to the application's main window, as on the platform: the window
+    // Without a parent the dialog belongs to the window the user is in, as on the platform: the main window
+    // or its last active popup (a dialog the network window opens is the network window's). The window
     // manager keeps it over that window and treats it as its dialog, not as a window of its own.
-    if (!parentWidget())
-        if (auto* pOwner = dynamic_cast<QWidget*>(AfxGetMainWnd());
-            pOwner && pOwner->window()->windowHandle())
+    QPointer<QWidget> pOwner = parentWidget() ? parentWidget()->window() : AfxGetSafeOwner();
+    if (!parentWidget() && pOwner && pOwner != this) AfxSetOwner(this, pOwner);
+    // While its loop runs the user is in the dialog; afterwards in the window it belongs to again.
+    AfxSetLastActivePopup(this);
+    struct BackToOwner
+    {
+        QPointer<QWidget>& pOwner;
+        ~BackToOwner()
         {
-            winId();
-            windowHandle()->setTransientParent(pOwner->window()->windowHandle());
+            if (pOwner) AfxSetLastActivePopup(pOwner);
         }
+    } backToOwner{pOwner};
     m_bEnded = false;
     m_nResult = IDCANCEL;
     if (OnInitDialog())

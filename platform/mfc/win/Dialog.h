@@ -177,7 +177,7 @@ public:
     ~CDialog() override;
 
     // Builds the window, runs OnInitDialog and the modal loop; IDOK or IDCANCEL (or EndDialog's value). A
-    // dialog without a parent is the main window's (AfxGetMainWnd) to the window manager.
+    // dialog without a parent belongs to the window the user is in (AfxGetSafeOwner).
     // Returns -1 when the template does not exist.
     virtual int DoModal();
     virtual BOOL OnInitDialog(); // members to controls; TRUE
@@ -189,7 +189,8 @@ public:
     void EndDialog(int nResult);
 
     // A modeless dialog: builds the window (hidden) from the template and runs OnInitDialog. FALSE when
-    // the template does not exist. pParentWnd is kept for the platform's signature; the window has none.
+    // the template does not exist. The window belongs to pParentWnd's window, without one to the main
+    // window (AfxGetMainWnd), but is no child of it: its creator deletes it.
     BOOL Create(UINT nIDTemplate, QWidget* pParentWnd = nullptr);
     // SW_HIDE hides the window, anything else shows it (raised, in front). Returns whether it was visible.
     BOOL ShowWindow(int nCmdShow);

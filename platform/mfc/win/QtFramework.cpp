@@ -15,7 +15,9 @@
 #include <QTimerEvent>
 #include <QToolBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <string_view>
@@ -27,6 +29,59 @@ namespace
 QString Q(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// ---- owners ----
+QPointer<QWidget> g_pLastActivePopup; // null: the main window itself
+
+QWidget* MainWindowWidget()
+{
+    auto* pMain = dynamic_cast<QWidget*>(AfxGetMainWnd());
+    return pMain ? pMain->window() : nullptr;
+}
+
+// The window pWnd belongs to: its parent's window, else the window of its transient parent; or null.
+QWidget* OwnerOf(const QWidget* pWnd)
+{
+    if (QWidget* pParent = pWnd->parentWidget()) return pParent->window();
+    const QWindow* pHandle = pWnd->windowHandle();
+    const QWindow* pOwner = pHandle ? pHandle->transientParent() : nullptr;
+    if (!pOwner) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == pOwner) return w;
+    return nullptr;
+}
+
+bool IsOwnedBy(const QWidget* pWnd, const QWidget* pOwner)
+{
+    // Owners form no cycle; the bound only guards against a toolkit surprise.
+    int depth = 0;
+    for (QWidget* p = OwnerOf(pWnd); p && depth < 64; p = OwnerOf(p), ++depth)
+        if (p == pOwner) return true;
+    return false;
+}
+
+// Activations the user makes (a click, the window manager's keys) are recorded as they arrive. The
+// connection is made once for each application object.
+void TrackActivations()
+{
+    static QPointer<QCoreApplication> pTracked;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || pTracked == app) return;
+    pTracked = app;
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app,
+                     [](QWindow* pWindow)
+                     {
+                         // Focus going to another program, or to a menu, changes nothing.
+                         if (!pWindow) return;
+                         for (QWidget* w : QApplication::topLevelWidgets())
+                             if (w->windowHandle() == pWindow)
+                             {
+                                 const Qt::WindowType type = w->windowType();
+                                 if (type == Qt::Window || type == Qt::Dialog) AfxSetLastActivePopup(w);
+                                 return;
+                             }
+                     });
 }
 
 int QtMessageBox(std::string_view text, std::string_view caption, UINT nType)
@@ -60,7 +115,8 @@ int QtMessageBox(std::string_view text, std::string_view caption, UINT nType)
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(icon, Q(caption), Q(text), buttons, QApplication::activeWindow());
+    QWidget* pOwner = AfxGetSafeOwner();
+    QMessageBox box(icon, Q(caption), Q(text), buttons, pOwner ? pOwner : QApplication::activeWindow());
     switch (box.exec())
     {
     case QMessageBox::Cancel:
@@ -98,18 +154,30 @@ UINT UsCharToVirtualKey(char32_t ch)
     if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) return static_cast<UINT>(ch);
     switch (ch)
     {
-    case ';': return 0xBA; // VK_OEM_1
-    case '=': return 0xBB; // VK_OEM_PLUS
-    case ',': return 0xBC; // VK_OEM_COMMA
-    case '-': return 0xBD; // VK_OEM_MINUS
-    case '.': return 0xBE; // VK_OEM_PERIOD
-    case '/': return 0xBF; // VK_OEM_2
-    case '`': return 0xC0; // VK_OEM_3
-    case '[': return 0xDB; // VK_OEM_4
-    case '\\': return 0xDC; // VK_OEM_5
-    case ']': return 0xDD; // VK_OEM_6
-    case '\'': return 0xDE; // VK_OEM_7
-    default: return 0;
+    case ';':
+        return 0xBA; // VK_OEM_1
+    case '=':
+        return 0xBB; // VK_OEM_PLUS
+    case ',':
+        return 0xBC; // VK_OEM_COMMA
+    case '-':
+        return 0xBD; // VK_OEM_MINUS
+    case '.':
+        return 0xBE; // VK_OEM_PERIOD
+    case '/':
+        return 0xBF; // VK_OEM_2
+    case '`':
+        return 0xC0; // VK_OEM_3
+    case '[':
+        return 0xDB; // VK_OEM_4
+    case '\\':
+        return 0xDC; // VK_OEM_5
+    case ']':
+        return 0xDD; // VK_OEM_6
+    case '\'':
+        return 0xDE; // VK_OEM_7
+    default:
+        return 0;
     }
 }
 
@@ -124,7 +192,8 @@ public:
         auto* pMenu = qobject_cast<QMenu*>(watched);
         if (!pMenu || event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) || key->text().isEmpty()) return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) || key->text().isEmpty())
+            return false;
         const UINT vk = AfxVirtualKeyOf(key);
         if (!vk) return false;
         const QChar typed = key->text().at(0).toUpper();
@@ -262,6 +331,38 @@ std::string AfxStandardButtonText(std::string_view english)
 {
     const std::string key(english);
     return QCoreApplication::translate("QPlatformTheme", key.c_str()).toStdString();
+}
+
+QWidget* AfxGetSafeOwner()
+{
+    QWidget* pMain = MainWindowWidget();
+    if (!pMain) return nullptr;
+    TrackActivations();
+    // A popup that has been hidden since hands the user back to the window it belongs to.
+    int depth = 0;
+    for (QWidget* p = g_pLastActivePopup; p && p != pMain && depth < 64; p = OwnerOf(p), ++depth)
+        if (p->isVisible() && !p->isMinimized() && IsOwnedBy(p, pMain)) return p;
+    return pMain;
+}
+
+void AfxSetLastActivePopup(QWidget* pWnd)
+{
+    TrackActivations();
+    QWidget* pMain = MainWindowWidget();
+    if (!pMain || !pWnd) return;
+    pWnd = pWnd->window();
+    if (pWnd == pMain)
+        g_pLastActivePopup = nullptr;
+    else if (IsOwnedBy(pWnd, pMain))
+        g_pLastActivePopup = pWnd;
+}
+
+void AfxSetOwner(QWidget* pWnd, QWidget* pOwner)
+{
+    QWindow* pOwnerHandle = pOwner ? pOwner->window()->windowHandle() : nullptr;
+    if (pOwner && !pOwnerHandle) return; // an owner not yet made has no window to stand in front of
+    pWnd->winId();
+    if (QWindow* pHandle = pWnd->windowHandle()) pHandle->setTransientParent(pOwnerHandle);
 }
 
 void AfxUninstallQt()

@@ -25,6 +25,21 @@ class QWidget;
 void AfxInstallQt();
 void AfxUninstallQt();
 
+// Owners of windows without a parent, as the platform gives them. A window that belongs to another stands
+// in front of it and goes with it, to the window manager as well.
+// The window a dialog or message box without a parent belongs to: the window the user is in, that is the
+// main window's last active popup (a shown window the main window owns, directly or through other owned
+// windows, that was the last of them to be activated), or the main window when it has none. Null without
+// a main window (AfxGetMainWnd).
+QWidget* AfxGetSafeOwner();
+// Records pWnd as the main window's last active popup (the main window itself clears the record); a window
+// the main window does not own is ignored. Activations by the user are recorded as they happen; a window
+// that activates itself (shown with ShowWindow, a modal dialog whose loop starts) records itself at once,
+// since the window manager's activation arrives later.
+void AfxSetLastActivePopup(QWidget* pWnd);
+// Makes the top-level pWnd belong to pOwner's window (pOwner null: to none).
+void AfxSetOwner(QWidget* pWnd, QWidget* pOwner);
+
 // The toolkit's own texts (standard buttons, message boxes, file dialogs) and its locale follow the
 // resource set: the toolkit's Russian translation is loaded for the Russian set and none for the English
 // one. False when the translation the set asks for is not installed (the toolkit then speaks English).
