@@ -212,8 +212,7 @@ TEST_F(Dialogs, DelayValidationMessagesAndResults)
 TEST_F(Dialogs, StandardButtonsSpeakTheToolkitsLanguage)
 {
     // "Cancel" as a template names it is the toolkit's Cancel; other texts stay as the template has them.
-    for (auto [lang, cancel] :
-         {std::pair{win32::Language::Russian, "Отмена"}, std::pair{win32::Language::English, "Cancel"}})
+    for (auto [lang, cancel] : {std::pair{win32::Language::Russian, "Отмена"}, std::pair{win32::Language::English, "Cancel"}})
     {
         win32::SetResourceLanguage(lang);
         ASSERT_TRUE(AfxSetToolkitLanguage(lang));

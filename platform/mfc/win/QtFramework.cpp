@@ -154,30 +154,18 @@ UINT UsCharToVirtualKey(char32_t ch)
     if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) return static_cast<UINT>(ch);
     switch (ch)
     {
-    case ';':
-        return 0xBA; // VK_OEM_1
-    case '=':
-        return 0xBB; // VK_OEM_PLUS
-    case ',':
-        return 0xBC; // VK_OEM_COMMA
-    case '-':
-        return 0xBD; // VK_OEM_MINUS
-    case '.':
-        return 0xBE; // VK_OEM_PERIOD
-    case '/':
-        return 0xBF; // VK_OEM_2
-    case '`':
-        return 0xC0; // VK_OEM_3
-    case '[':
-        return 0xDB; // VK_OEM_4
-    case '\\':
-        return 0xDC; // VK_OEM_5
-    case ']':
-        return 0xDD; // VK_OEM_6
-    case '\'':
-        return 0xDE; // VK_OEM_7
-    default:
-        return 0;
+    case ';': return 0xBA; // VK_OEM_1
+    case '=': return 0xBB; // VK_OEM_PLUS
+    case ',': return 0xBC; // VK_OEM_COMMA
+    case '-': return 0xBD; // VK_OEM_MINUS
+    case '.': return 0xBE; // VK_OEM_PERIOD
+    case '/': return 0xBF; // VK_OEM_2
+    case '`': return 0xC0; // VK_OEM_3
+    case '[': return 0xDB; // VK_OEM_4
+    case '\\': return 0xDC; // VK_OEM_5
+    case ']': return 0xDD; // VK_OEM_6
+    case '\'': return 0xDE; // VK_OEM_7
+    default: return 0;
     }
 }
 
@@ -192,8 +180,7 @@ public:
         auto* pMenu = qobject_cast<QMenu*>(watched);
         if (!pMenu || event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) || key->text().isEmpty())
-            return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) || key->text().isEmpty()) return false;
         const UINT vk = AfxVirtualKeyOf(key);
         if (!vk) return false;
         const QChar typed = key->text().at(0).toUpper();
