@@ -130,6 +130,59 @@ protected:
                    ? *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()))
                    : xcb_window_t(XCB_NONE);
     }
+    // Moves the window's frame to a place of the screen as the user's drag does: through the window manager
+    // (a request from a pager).
+    static void AskManagerToMove(QWidget& w, QPoint frameTopLeft)
+    {
+        xcb_connection_t* c = Connection();
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = static_cast<xcb_window_t>(w.winId());
+        e.type = InternAtom(c, "_NET_MOVERESIZE_WINDOW");
+        e.data.data32[0] =
+            1u | (1u << 8) | (1u << 9) | (2u << 12); // north-west gravity, x and y, from a pager
+        e.data.data32[1] = uint32_t(frameTopLeft.x());
+        e.data.data32[2] = uint32_t(frameTopLeft.y());
+        xcb_send_event(c, 0, Root(c),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+    }
+    // Where the window's own area stands on the screen, as the X server has it.
+    static QPoint ClientOrigin(QWidget& w)
+    {
+        xcb_connection_t* c = Connection();
+        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> r(
+            xcb_translate_coordinates_reply(
+                c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(w.winId()), Root(c), 0, 0),
+                nullptr),
+            &free);
+        return r ? QPoint(r->dst_x, r->dst_y) : QPoint();
+    }
+    // The width of the manager's frame left of the window and its height above it (_NET_FRAME_EXTENTS).
+    static QPoint FrameTopLeftExtent(QWidget& w)
+    {
+        xcb_connection_t* c = Connection();
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> r(
+            xcb_get_property_reply(c,
+                                   xcb_get_property(c, 0, static_cast<xcb_window_t>(w.winId()),
+                                                    InternAtom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0,
+                                                    4),
+                                   nullptr),
+            &free);
+        if (!r || xcb_get_property_value_length(r.get()) != 16) return {};
+        const auto* e =
+            static_cast<const uint32_t*>(xcb_get_property_value(r.get())); // left, right, top, bottom
+        return QPoint(int(e[0]), int(e[2]));
+    }
+    static bool ParentIsRoot(QWidget& w)
+    {
+        xcb_connection_t* c = Connection();
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> r(
+            xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(w.winId())), nullptr), &free);
+        return r && r->parent == Root(c);
+    }
     // A click of the left button at a point of the screen, through the X server as the user's mouse gives
     // it, so the window manager sees it too.
     static void ClickAt(QPoint p)
@@ -353,12 +406,7 @@ TEST_F(WindowManager, TheNetworkWindowStandsInFrontOfTheGameAndItsDialogsInFront
                 return !Managed(*g_dlgSetupConnection) && ActiveWindow() == net.winId() &&
                        net.isActiveWindow();
             }))
-            << "the active window " << ActiveWindow() << StackText({&f, &net}) << " qt active "
-            << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
-                                             : "none")
-            << " focus "
-            << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
-                                               : "none");
+            << "the active window " << ActiveWindow() << StackText({&f, &net});
 
         // A click on the game's window beside the network window makes the game's window the active one.
         const QRect client = f.geometry();
@@ -377,6 +425,24 @@ TEST_F(WindowManager, TheNetworkWindowStandsInFrontOfTheGameAndItsDialogsInFront
 
         f.SendMessage(WM_COMMAND, ID_NET_STATE);
         EXPECT_TRUE(ProcessUntil([&] { return Above(net, f); })) << "after Network state";
+
+        // Moved by the user, hidden and shown again, the network window comes back where the user put it.
+        // Places are read from the X server: the toolkit's frame geometry lags behind the manager's frame.
+        const QPoint from = ClientOrigin(net);
+        AskManagerToMove(net, from - FrameTopLeftExtent(net) + QPoint(-60, 50));
+        ASSERT_TRUE(ProcessUntil([&] { return ClientOrigin(net) == from + QPoint(-60, 50); }));
+        const QPoint moved = ClientOrigin(net);
+        ASSERT_TRUE(ProcessUntil([&] { return net.geometry().topLeft() == moved; }))
+            << "moved to " << moved.x() << "," << moved.y() << ", the toolkit has " << net.geometry().x()
+            << "," << net.geometry().y();
+        net.ShowWindow(SW_HIDE);
+        // The manager has let the window go once the window is the root window's again.
+        ASSERT_TRUE(ProcessUntil([&] { return !Managed(net) && ParentIsRoot(net); }));
+        f.SendMessage(WM_COMMAND, ID_NET_STATE);
+        ASSERT_TRUE(ProcessUntil([&] { return Managed(net) && Above(net, f); }));
+        EXPECT_TRUE(ProcessUntil([&] { return ClientOrigin(net) == moved; }))
+            << "shown again at " << ClientOrigin(net).x() << "," << ClientOrigin(net).y() << " in place of "
+            << moved.x() << "," << moved.y();
         f.SendMessage(WM_COMMAND, ID_NET_DISCONNECT);
 
         // Joining: the set-up dialog and then the list of sessions, both in front of the network window.

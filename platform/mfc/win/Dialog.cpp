@@ -737,7 +737,25 @@ BOOL CDialog::ShowWindow(int nCmdShow)
         return wasVisible;
     }
     if (isMinimized()) showNormal();
+    // Shown again, the window comes back where it was (where the user put it). The window manager moves a
+    // hidden window to where its frame stood when it lets it go, and the toolkit passes on no place equal
+    // to the one it knows: the place is given twice, the first time one pixel off, so that it reaches the
+    // window before the manager frames it again.
+    const bool bBack = !wasVisible && m_bWasShown && windowHandle();
+    const QRect place(m_ptHiddenAt, size());
+    auto putBack = [&]
+    {
+        windowHandle()->setGeometry(place.translated(1, 0));
+        windowHandle()->setGeometry(place);
+    };
+    if (bBack)
+    {
+        putBack();
+        setAttribute(Qt::WA_Moved); // not centred on the owner again
+    }
     show();
+    // Once more to the manager, which may have framed the window at a place it still had from letting it go.
+    if (bBack) putBack();
     raise();
     activateWindow();
     AfxSetLastActivePopup(this);
@@ -747,6 +765,7 @@ BOOL CDialog::ShowWindow(int nCmdShow)
 void CDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    m_bWasShown = true;
     OnShowWindow(TRUE, 0);
 }
 
@@ -754,6 +773,13 @@ void CDialog::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     OnShowWindow(FALSE, 0);
+}
+
+void CDialog::setVisible(bool bVisible)
+{
+    // The place a window is hidden from, while the window manager still frames it there.
+    if (!bVisible && isVisible()) m_ptHiddenAt = geometry().topLeft();
+    QDialog::setVisible(bVisible);
 }
 
 void CDialog::reject()

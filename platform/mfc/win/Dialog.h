@@ -192,8 +192,10 @@ public:
     // the template does not exist. The window belongs to pParentWnd's window, without one to the main
     // window (AfxGetMainWnd), but is no child of it: its creator deletes it.
     BOOL Create(UINT nIDTemplate, QWidget* pParentWnd = nullptr);
-    // SW_HIDE hides the window, anything else shows it (raised, in front). Returns whether it was visible.
+    // SW_HIDE hides the window, anything else shows it (raised, in front), where it was when it was last
+    // hidden. Returns whether it was visible.
     BOOL ShowWindow(int nCmdShow);
+    void setVisible(bool bVisible) override;
     // The window is being shown or hidden (after the change); nStatus is 0 for a direct show or hide.
     virtual void OnShowWindow(BOOL bShow, UINT nStatus) {}
     // A control's notification (list views: LVN_ITEMCHANGED with an NMLISTVIEW). TRUE when handled.
@@ -235,6 +237,8 @@ private:
     bool m_bEnded = false;
     bool m_bInModalLoop = false;
     bool m_bModeless = false;
+    bool m_bWasShown = false;
+    QPoint m_ptHiddenAt; // where the window stood when it was last hidden
     int m_nResult = IDCANCEL;
 };
 
