@@ -3,6 +3,8 @@
 // requests a pager sends to the manager.
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,19 +16,26 @@ inline xcb_atom_t InternAtom(xcb_connection_t* c, const char* name)
     return r ? r->atom : xcb_atom_t(XCB_NONE);
 }
 
-// Asks the window manager to activate the window, as a pager or a task bar does when the user picks it
-// there (which the manager does not refuse as it may refuse a program that activates itself).
-inline void AskManagerToActivate(xcb_connection_t* c, xcb_window_t window)
+// A request about the window to the window manager, as a client message to the root window.
+inline void AskManager(xcb_connection_t* c, xcb_window_t window, const char* type,
+                       const std::array<uint32_t, 5>& data)
 {
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
     e.window = window;
-    e.type = InternAtom(c, "_NET_ACTIVE_WINDOW");
-    e.data.data32[0] = 2; // from a pager
-    e.data.data32[1] = XCB_CURRENT_TIME;
+    e.type = InternAtom(c, type);
+    for (size_t i = 0; i < data.size(); ++i)
+        e.data.data32[i] = data[i];
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&e));
     xcb_flush(c);
+}
+
+// Asks the window manager to activate the window, as a pager or a task bar does when the user picks it
+// there (which the manager does not refuse as it may refuse a program that activates itself).
+inline void AskManagerToActivate(xcb_connection_t* c, xcb_window_t window)
+{
+    AskManager(c, window, "_NET_ACTIVE_WINDOW", {2 /* from a pager */, XCB_CURRENT_TIME, 0, 0, 0});
 }

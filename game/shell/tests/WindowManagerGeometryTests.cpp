@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <utility>
@@ -52,22 +51,12 @@ protected:
     // the root window, which the window manager carries out.
     static void AskManagerToMaximise(QWidget& w, bool bMaximise)
     {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        ASSERT_NE(x11, nullptr);
-        xcb_connection_t* c = x11->connection();
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = static_cast<xcb_window_t>(w.winId());
-        e.type = InternAtom(c, "_NET_WM_STATE");
-        e.data.data32[0] = bMaximise ? 1 : 0; // add, remove
-        e.data.data32[1] = InternAtom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
-        e.data.data32[2] = InternAtom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
-        e.data.data32[3] = 2; // from a pager, as the user asked for it
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&e));
-        xcb_flush(c);
+        xcb_connection_t* c = Connection();
+        AskManager(c, static_cast<xcb_window_t>(w.winId()), "_NET_WM_STATE",
+                   {bMaximise ? 1u : 0u, // add, remove
+                    InternAtom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                    InternAtom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                    2u /* from a pager, as the user asked for it */, 0u});
     }
 
     // The test's own connection to the X server for its questions to the window manager. A reply waited
@@ -134,20 +123,9 @@ protected:
     // (a request from a pager).
     static void AskManagerToMove(QWidget& w, QPoint frameTopLeft)
     {
-        xcb_connection_t* c = Connection();
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = static_cast<xcb_window_t>(w.winId());
-        e.type = InternAtom(c, "_NET_MOVERESIZE_WINDOW");
-        e.data.data32[0] =
-            1u | (1u << 8) | (1u << 9) | (2u << 12); // north-west gravity, x and y, from a pager
-        e.data.data32[1] = uint32_t(frameTopLeft.x());
-        e.data.data32[2] = uint32_t(frameTopLeft.y());
-        xcb_send_event(c, 0, Root(c),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&e));
-        xcb_flush(c);
+        AskManager(Connection(), static_cast<xcb_window_t>(w.winId()), "_NET_MOVERESIZE_WINDOW",
+                   {1u | (1u << 8) | (1u << 9) | (2u << 12), // north-west gravity, x and y, from a pager
+                    uint32_t(frameTopLeft.x()), uint32_t(frameTopLeft.y()), 0u, 0u});
     }
     // Where the window's own area stands on the screen, as the X server has it.
     static QPoint ClientOrigin(QWidget& w)

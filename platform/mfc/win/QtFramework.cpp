@@ -40,16 +40,21 @@ QWidget* MainWindowWidget()
     return pMain ? pMain->window() : nullptr;
 }
 
+// The top-level widget whose window pWindow is, or null.
+QWidget* WidgetOf(const QWindow* pWindow)
+{
+    if (pWindow)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == pWindow) return w;
+    return nullptr;
+}
+
 // The window pWnd belongs to: its parent's window, else the window of its transient parent; or null.
 QWidget* OwnerOf(const QWidget* pWnd)
 {
     if (QWidget* pParent = pWnd->parentWidget()) return pParent->window();
     const QWindow* pHandle = pWnd->windowHandle();
-    const QWindow* pOwner = pHandle ? pHandle->transientParent() : nullptr;
-    if (!pOwner) return nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowHandle() == pOwner) return w;
-    return nullptr;
+    return WidgetOf(pHandle ? pHandle->transientParent() : nullptr);
 }
 
 bool IsOwnedBy(const QWidget* pWnd, const QWidget* pOwner)
@@ -73,14 +78,9 @@ void TrackActivations()
                      [](QWindow* pWindow)
                      {
                          // Focus going to another program, or to a menu, changes nothing.
-                         if (!pWindow) return;
-                         for (QWidget* w : QApplication::topLevelWidgets())
-                             if (w->windowHandle() == pWindow)
-                             {
-                                 const Qt::WindowType type = w->windowType();
-                                 if (type == Qt::Window || type == Qt::Dialog) AfxSetLastActivePopup(w);
-                                 return;
-                             }
+                         QWidget* w = WidgetOf(pWindow);
+                         if (w && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                             AfxSetLastActivePopup(w);
                      });
 }
 
