@@ -106,9 +106,9 @@ protected:
         std::string text = "; stacking, bottom first:";
         for (xcb_window_t w : Stacking())
         {
-            text += " " + std::to_string(w);
+            text.append(" ").append(std::to_string(w));
             for (QWidget* n : named)
-                if (n->winId() == w) text += "(" + n->windowTitle().toStdString() + ")";
+                if (n->winId() == w) text.append("(").append(n->windowTitle().toStdString()).append(")");
         }
         return text;
     }
