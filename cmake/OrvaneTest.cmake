@@ -6,6 +6,13 @@
 # LOCALES registers the program a second time as NAME_ru, under LANG=ru_RU.UTF-8 (a decimal comma): for
 # the tests that start a built program or load the Art folder.
 set(ORVANE_LSAN_SUPP ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
+# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 (LLVM's up to 16) takes any block of a
+# dlopened library's thread-locals that malloc returned 16 bytes into a page for a glibc 2.19 block with a
+# header before it, and reads its bounds from what is the allocator's chunk header. The leak checker's
+# tracer then scans those made-up bounds at exit and dies, failing a passing window test. The blocks are
+# reachable from the thread's own data anyway, so no leak hides. Drop this once the toolchain's runtime
+# is newer than that.
+set(ORVANE_ASAN_OPTIONS detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0)
 function(orvane_add_test)
   cmake_parse_arguments(T "WINDOW;WM;LOCALES" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -13,7 +20,7 @@ function(orvane_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 900)
   endif()
-  set(env "LSAN_OPTIONS=suppressions=${ORVANE_LSAN_SUPP}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;ORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVANE_GAME_DIR=${ORVANE_GAME_DIR};LIBGL_ALWAYS_SOFTWARE=1")
+  set(env "LSAN_OPTIONS=suppressions=${ORVANE_LSAN_SUPP}:print_suppressions=0;ASAN_OPTIONS=${ORVANE_ASAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1;ORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVANE_GAME_DIR=${ORVANE_GAME_DIR};LIBGL_ALWAYS_SOFTWARE=1")
   if(T_WM)
     list(APPEND env "ORVANE_WM=openbox")
   endif()
