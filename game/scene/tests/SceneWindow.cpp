@@ -288,19 +288,6 @@ TEST(FrameworkWindow, FramesShowInTheWindowAndFollowItsSize)
     EXPECT_EQ(window.GetDevice(), nullptr);
 }
 
-// The leak checker's walk over thread-local storage crashes now and then once the GL driver and the font
-// system have loaded libraries with thread-local data into a process that already runs threads. Our
-// code keeps nothing in thread-local storage, so leaving it out of the walk hides no leak of ours; the
-// dynamic loader's own table of such libraries, reachable only from there, is then named as kept.
-extern "C" const char* __lsan_default_options()
-{
-    return "use_tls=0";
-}
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:add_to_global_resize\n";
-}
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
