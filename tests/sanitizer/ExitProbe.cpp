@@ -60,7 +60,6 @@ int main(int argc, char** argv)
         std::unique_lock<std::mutex> lock(g_mutex);
         g_touched.wait(lock, [] { return g_bTouched; });
     }
-    if (argc > 2 && std::strcmp(argv[2], "leak") == 0)
-        DropAllocation();
+    if (argc > 2 && std::strcmp(argv[2], "leak") == 0) DropAllocation();
     return 0;
 }

@@ -25,8 +25,7 @@ ProbeRun RunProbe(bool bLeak)
 {
     ProbeRun run;
     int fds[2];
-    if (pipe(fds) != 0)
-        return run;
+    if (pipe(fds) != 0) return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
@@ -45,8 +44,7 @@ ProbeRun RunProbe(bool bLeak)
         char buf[4096];
         ssize_t n;
         while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0)
-                run.errors.append(buf, size_t(n));
+            if (n > 0) run.errors.append(buf, size_t(n));
         while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR)
         {
         }
