@@ -16,6 +16,12 @@ inline xcb_atom_t InternAtom(xcb_connection_t* c, const char* name)
     return r ? r->atom : xcb_atom_t(XCB_NONE);
 }
 
+// The screen's root window, which the window manager watches.
+inline xcb_window_t RootWindow(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
 // A request about the window to the window manager, as a client message to the root window.
 inline void AskManager(xcb_connection_t* c, xcb_window_t window, const char* type,
                        const std::array<uint32_t, 5>& data)
@@ -27,8 +33,8 @@ inline void AskManager(xcb_connection_t* c, xcb_window_t window, const char* typ
     e.type = InternAtom(c, type);
     for (size_t i = 0; i < data.size(); ++i)
         e.data.data32[i] = data[i];
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, RootWindow(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&e));
     xcb_flush(c);
 }

@@ -73,7 +73,7 @@ int DialogWindowsShown()
         return std::find(atoms, atoms + n, dialog) != atoms + n;
     };
     int shown = 0;
-    for (xcb_window_t top : children(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root))
+    for (xcb_window_t top : children(RootWindow(c)))
     {
         if (isShownDialog(top)) ++shown;
         for (xcb_window_t inner : children(top))

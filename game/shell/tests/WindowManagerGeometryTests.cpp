@@ -67,17 +67,13 @@ protected:
         static xcb_connection_t* c = xcb_connect(nullptr, nullptr);
         return c;
     }
-    static xcb_window_t Root(xcb_connection_t* c)
-    {
-        return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    }
     static std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> RootProperty(const char* name)
     {
         xcb_connection_t* c = Connection();
-        return {
-            xcb_get_property_reply(
-                c, xcb_get_property(c, 0, Root(c), InternAtom(c, name), XCB_ATOM_WINDOW, 0, 1024), nullptr),
-            &free};
+        return {xcb_get_property_reply(
+                    c, xcb_get_property(c, 0, RootWindow(c), InternAtom(c, name), XCB_ATOM_WINDOW, 0, 1024),
+                    nullptr),
+                &free};
     }
 
     // The managed windows from the bottom to the top, as the window manager publishes their stacking.
@@ -133,7 +129,7 @@ protected:
         xcb_connection_t* c = Connection();
         std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> r(
             xcb_translate_coordinates_reply(
-                c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(w.winId()), Root(c), 0, 0),
+                c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(w.winId()), RootWindow(c), 0, 0),
                 nullptr),
             &free);
         return r ? QPoint(r->dst_x, r->dst_y) : QPoint();
@@ -159,14 +155,14 @@ protected:
         xcb_connection_t* c = Connection();
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> r(
             xcb_query_tree_reply(c, xcb_query_tree(c, static_cast<xcb_window_t>(w.winId())), nullptr), &free);
-        return r && r->parent == Root(c);
+        return r && r->parent == RootWindow(c);
     }
     // A click of the left button at a point of the screen, through the X server as the user's mouse gives
     // it, so the window manager sees it too.
     static void ClickAt(QPoint p)
     {
         xcb_connection_t* c = Connection();
-        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Root(c), int16_t(p.x()),
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, RootWindow(c), int16_t(p.x()),
                             int16_t(p.y()), 0);
         xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
